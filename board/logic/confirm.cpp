@@ -28,6 +28,8 @@ bool askToContinue(const QString& message) {
     return answerer ? answerer(message) : askWithBox(message);
 }
 
-void setContinueAnswerer(ContinueAnswerer answerer) { installedAnswerer() = std::move(answerer); }
+void setContinueAnswerer(ContinueAnswerer answerer) {
+    installedAnswerer() = std::move(answerer);
+}
 
 } // namespace tav::logic

@@ -29,10 +29,16 @@ struct Position {
 
 // The step after `step`. Wraps at the top of the int range instead of overflowing, so the
 // parity, which tells whose turn it is, still alternates.
-inline int nextStep(int step) { return static_cast<int>(static_cast<unsigned>(step) + 1u); }
+inline int nextStep(int step) {
+    return static_cast<int>(static_cast<unsigned>(step) + 1u);
+}
 
 // x and y must be 0..7; neither accessor checks them.
-inline char cellAt(const Board& board, int x, int y) { return board[x * 8 + y]; }
-inline void setCellAt(Board& board, int x, int y, char symbol) { board[x * 8 + y] = symbol; }
+inline char cellAt(const Board& board, int x, int y) {
+    return board[x * 8 + y];
+}
+inline void setCellAt(Board& board, int x, int y, char symbol) {
+    board[x * 8 + y] = symbol;
+}
 
 } // namespace tav::logic

@@ -11,7 +11,9 @@ namespace {
 // A rise of a clock up to this many seconds is rounding, not cheating.
 constexpr double timeTolerance = 0.1;
 
-bool isChecker(char symbol) { return symbol == 'A' || symbol == 'B'; }
+bool isChecker(char symbol) {
+    return symbol == 'A' || symbol == 'B';
+}
 
 // What changed on the board between two positions, scanned column by column.
 struct BoardChange {
@@ -104,8 +106,8 @@ QString squareName(const Coord& square) {
 } // namespace
 
 QString checkMove(const Position& previous, Position& next) {
-    const bool timeRose = next.timeA > previous.timeA + timeTolerance ||
-                          next.timeB > previous.timeB + timeTolerance;
+    const bool timeRose =
+        next.timeA > previous.timeA + timeTolerance || next.timeB > previous.timeB + timeTolerance;
     if (timeRose && !askToContinue("Time left number was incremented"))
         throw Error("Corrupted matrix.txt");
 

@@ -9,7 +9,9 @@ namespace {
 bool isWhitespace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
-bool isSign(char c) { return c == '+' || c == '-'; }
+bool isSign(char c) {
+    return c == '+' || c == '-';
+}
 } // namespace
 
 void TokenReader::skipWhitespace() {
@@ -17,7 +19,9 @@ void TokenReader::skipWhitespace() {
         ++pos;
 }
 
-bool TokenReader::atDigit() const { return pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; }
+bool TokenReader::atDigit() const {
+    return pos < text.size() && text[pos] >= '0' && text[pos] <= '9';
+}
 
 int TokenReader::skipDigits() {
     const int start = pos;

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "logic/position.h"
+
+#include <QMainWindow>
+#include <QModelIndex>
+#include <QString>
+
+#include <vector>
+
+class FieldWidget;
+class QAction;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QListWidget;
+class QProcess;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+
+namespace tav::gui {
+class TAVQtGuiImpl;
+}
+
+// The one window of the board program and the home of all match state.
+class Window : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Window(QWidget* parent = nullptr);
+    ~Window() override;
+
+public slots:
+    void chooseAexe(QString);
+    void chooseBexe(QString);
+    void newGame();
+    void loadGame();
+
+private slots:
+    void beginStep();
+    void endStep(int flag = 0);
+    bool updatePosition();
+    bool updateLog();
+    void stopUpdatingLog();
+    void endUpdatingLog();
+    void showResult(QString result);
+    void walkover(char winner, QString reason);
+    void resetGUI();
+    void reloadGUI(int showStep = -1);
+    void reloadGUIMod(QModelIndex index);
+
+private:
+    void createActions();
+    void createMenus();
+    // Removes the old working file and puts `source` in its place; false when the old one stays.
+    bool replaceWorkingFile(const QString& source);
+    // Ends the player process of a timed-out turn and waits until it is gone.
+    void disposeOfPlayerProcess();
+
+    QString aExePath;
+    QString bExePath;
+    tav::gui::TAVQtGuiImpl* gui = nullptr;
+    std::vector<tav::logic::Position> history;
+    int gameType = 0;
+    bool matchRunning = false;
+    QTimer* stepTimer = nullptr;
+    QProcess* playerProcess = nullptr;
+    QVBoxLayout* mainLayout = nullptr;
+    QGridLayout* topGrid = nullptr;
+    QHBoxLayout* scoreBar = nullptr;
+    QLabel* aTimeLabel = nullptr;
+    QLabel* aNameLabel = nullptr;
+    QLabel* aScoreLabel = nullptr;
+    QLabel* bScoreLabel = nullptr;
+    QLabel* bNameLabel = nullptr;
+    QLabel* bTimeLabel = nullptr;
+    QPushButton* playButton = nullptr;
+    QGridLayout* boardGrid = nullptr;
+    FieldWidget* fieldWidget = nullptr;
+    QListWidget* logList = nullptr;
+    QLabel* resultLabel = nullptr;
+    QAction* newGameAction = nullptr;
+    QAction* loadMapAction = nullptr;
+    QAction* quitAction = nullptr;
+
+    // Tests look at the match state through this.
+    friend struct WindowInspector;
+};
