@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 // Answers every modal box that comes up while it lives, the way a user would: it presses the
@@ -30,11 +31,16 @@ public:
 
     const std::vector<SeenBox>& seen() const { return boxes; }
 
+    // Runs while a box is open, before it is answered: to look at what the box interrupted.
+    std::function<void()> whileOpen;
+
 private:
     void answerActiveBox() {
         QWidget* active = QApplication::activeModalWidget();
         if (!active)
             return;
+        if (whileOpen)
+            whileOpen();
         SeenBox box;
         box.parent = active->parentWidget();
         box.title = active->windowTitle();

@@ -22,13 +22,17 @@ struct CellCounts {
     }
 };
 
+inline QString describe(const CellCounts& counts) {
+    return QString("stars %1, blocks %2, empties %3, numbers %4, checkers %5")
+        .arg(counts.stars)
+        .arg(counts.blocks)
+        .arg(counts.empties)
+        .arg(counts.numbers)
+        .arg(counts.checkers);
+}
+
 inline char* toString(const CellCounts& counts) {
-    return QTest::toString(QString("stars %1, blocks %2, empties %3, numbers %4, checkers %5")
-                               .arg(counts.stars)
-                               .arg(counts.blocks)
-                               .arg(counts.empties)
-                               .arg(counts.numbers)
-                               .arg(counts.checkers));
+    return QTest::toString(describe(counts));
 }
 
 inline CellCounts heldCells(const tav::gui::TAVQtGuiImpl& gui) {

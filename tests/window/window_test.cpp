@@ -35,11 +35,14 @@ protected:
     }
 };
 
-void verifyCalibri(const QFont& font, int pointSize) {
-    QCOMPARE(font.family(), QString("Calibri"));
-    QCOMPARE(font.pointSize(), pointSize);
-    QCOMPARE(font.weight(), QFont::Normal);
-    QVERIFY(!font.italic());
+// Family and point size, plus weight and slant where they differ from the plain font.
+QString fontText(const QFont& font) {
+    QString text = QString("%1 %2").arg(font.family()).arg(font.pointSize());
+    if (font.weight() != QFont::Normal)
+        text += QString(" weight %1").arg(font.weight());
+    if (font.italic())
+        text += " italic";
+    return text;
 }
 
 // The item's widget, or its layout when it holds one.
@@ -90,7 +93,7 @@ private slots:
         QLabel* result = inspect().resultLabel();
         QVERIFY(result->isHidden());
         QCOMPARE(result->text(), QString("You shouldn't see this text!"));
-        verifyCalibri(result->font(), 14);
+        QCOMPARE(fontText(result->font()), QString("Calibri 14"));
         QCOMPARE(result->alignment(), Qt::AlignCenter);
     }
 
@@ -133,7 +136,7 @@ private slots:
         QVERIFY(label);
         QCOMPARE(label->text(), text);
         if (calibriPointSize)
-            verifyCalibri(label->font(), calibriPointSize);
+            QCOMPARE(fontText(label->font()), QString("Calibri %1").arg(calibriPointSize));
         else
             QVERIFY(!label->testAttribute(Qt::WA_SetFont));
         QCOMPARE(label->textFormat(), richText ? Qt::RichText : Qt::AutoText);
