@@ -1,6 +1,7 @@
 #include "gui/field_widget.h"
 #include "gui/qt_gui.h"
 #include "modal_box_answerer.h"
+#include "paint_counter.h"
 #include "shown_positions.h"
 #include "window_inspector.h"
 
@@ -60,18 +61,6 @@ tav::logic::Position sampleEntry(int index) {
     position.scoreB = sample.scoreB;
     return position;
 }
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "gui/field_widget.h"
 #include "gui/qt_gui.h"
+#include "paint_counter.h"
 #include "shown_positions.h"
 #include "window_inspector.h"
 
@@ -21,19 +22,6 @@
 #include <memory>
 
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // Family and point size, plus weight and slant where they differ from the plain font.
 QString fontText(const QFont& font) {
