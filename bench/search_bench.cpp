@@ -4,13 +4,14 @@
 // signature: any change to move order, pruning or evaluation changes it.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "main.cpp"
+
+#include "fresh_run.h"
 
 namespace {
 
@@ -72,11 +73,6 @@ std::uint64_t search(int depth) {
     T_MoveList best;
     benchmark::DoNotOptimize(NegaScout(depth, -Infinity, Infinity, &best));
     return NodeCount;
-}
-
-void forgetRememberedResults() {
-    std::memset(static_cast<void*>(RememberedOrders), 0, sizeof RememberedOrders);
-    std::memset(static_cast<void*>(LineCostCache), 0, sizeof LineCostCache);
 }
 
 void searchPosition(benchmark::State& state, const BenchPosition& position, bool freshRun) {

@@ -1,7 +1,8 @@
 // Plays a whole game with the player on both sides, from a map file (the first built-in map by
 // default) at the map's clocks, and logs how deep each move was searched. Each move is played
-// like a separate run of the program: the clock starts afresh, and the position goes through
-// the written file text and is read back, times rounded as in the file.
+// like a separate run of the program: the clock starts afresh, nothing is remembered from
+// earlier searches, and the position goes through the written file text and is read back,
+// times rounded as in the file.
 //
 //   player_selfplay [map file, "" for the first map] [games]
 //
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "main.cpp"
+
+#include "fresh_run.h"
 
 namespace {
 
@@ -81,6 +84,7 @@ std::vector<MoveRecord> playGame(std::string text, std::string& result) {
         char before[9][9];
         std::copy(&Field[0][0], &Field[0][0] + 81, &before[0][0]);
 
+        forgetRememberedResults();
         NodeCount = 0;
         ShortenedNodes = 0;
         ResetClock();
