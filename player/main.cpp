@@ -192,7 +192,8 @@ void ResetClock() {
 
 double ElapsedSeconds() {
     const auto Elapsed = std::chrono::steady_clock::now() - StartTime;
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Elapsed).count() / 1000.0;
+    const auto Milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(Elapsed);
+    return static_cast<double>(Milliseconds.count()) / 1000.0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -444,10 +445,14 @@ struct TargetKeyTable {
     signed char ForA[256];
     signed char ForB[256];
     constexpr TargetKeyTable() : ForA(), ForB() {
-        ForA['1'] = ForB['1'] = 1;
-        ForA['2'] = ForB['2'] = 2;
-        ForA['B'] = ForB['A'] = 2;
-        ForA['A'] = ForB['B'] = -1;
+        Set('1', 1, 1);
+        Set('2', 2, 2);
+        Set('A', -1, 2);
+        Set('B', 2, -1);
+    }
+    constexpr void Set(char Symbol, signed char KeyForA, signed char KeyForB) {
+        ForA[static_cast<unsigned char>(Symbol)] = KeyForA;
+        ForB[static_cast<unsigned char>(Symbol)] = KeyForB;
     }
 };
 constexpr TargetKeyTable TargetKeys;
