@@ -662,9 +662,15 @@ double TimeBudget(int Step, double RemainingTime) {
     return RemainingTime / 5.0;
 }
 
+// The value of the node for the side to move there. On entry Current is the side that made the
+// last move; it is switched for the node and switched back before returning.
 int NegaScout(int Depth, int alpha, int beta, T_MoveList* KeepMove) {
     ++NodeCount;
+    // 1. The side to move at this node.
     Current = Other(Current);
+
+    // 2. Time check: a node entered late is searched shallower, one entered after the budget
+    //    is only evaluated. The clock is read at every 16th node (see NodesPerClockRead).
     if (--NodesUntilClockRead <= 0) {
         NodesUntilClockRead = NodesPerClockRead;
         Slowpoke = ElapsedSeconds();
@@ -678,6 +684,7 @@ int NegaScout(int Depth, int alpha, int beta, T_MoveList* KeepMove) {
 
     int Result;
     const int Mark = MoveStackTop;
+    // 3. A leaf is evaluated statically; 4. any other node gets its ordered move list.
     T_MoveList* const Moves = Depth > 0 ? GenerateMoves() : nullptr;
     if (Depth <= 0) {
         Result = Evaluate();
@@ -697,12 +704,15 @@ int NegaScout(int Depth, int alpha, int beta, T_MoveList* KeepMove) {
             } else if (Outcome == 'D') {
                 Value = 0;
             } else if (First) {
+                // 5. The first move is searched with the full window.
                 Value = -NegaScout(Depth - 1, -beta, -alpha, nullptr);
             } else {
+                // 6. Later moves get a null window, and a full re-search when they beat it.
                 Value = -NegaScout(Depth - 1, -alpha - 1, -alpha, nullptr);
                 if (alpha < Value && Value < beta)
                     Value = -NegaScout(Depth - 1, -beta, -Value, nullptr);
             }
+            // Only a strictly better value replaces the kept move: ties keep the earlier one.
             if (Value > alpha) {
                 alpha = Value;
                 if (KeepMove)
@@ -715,19 +725,25 @@ int NegaScout(int Depth, int alpha, int beta, T_MoveList* KeepMove) {
     }
     MoveStackTop = Mark;
 
+    // 7. Back to the side that made the last move.
     Current = Other(Current);
     return Result;
 }
 
 void Go() {
     SetUpSearchState();
+    // 1. Depth from the number of checkers on the board.
     const int Depth = SearchDepth();
+    // 2.-3. The budget for this move from the side's remaining time and the step.
     MyTime = Me == 'A' ? ATime : BTime;
     ArmageddonClock = TimeBudget(Ply, MyTime);
 
+    // 4. One search of Me's moves.
     T_MoveList CurrentMove;
     NodesUntilClockRead = 0;
     NegaScout(Depth, -Infinity, Infinity, &CurrentMove);
+
+    // 5. Play the best move; the marker lets the line-up bonus reach the scores.
     Current = Me;
     // A root cut before it tried a move still plays: the first move of the ordered list.
     if (!CurrentMove.Hero) {
@@ -738,6 +754,7 @@ void Go() {
     CurrentMove.Awesomeness = Infinity;
     MakeMove(&CurrentMove);
 
+    // 6. Take the whole run's time off the clock.
     const double Elapsed = ElapsedSeconds();
     if (Me == 'A')
         ATime -= Elapsed;
