@@ -1,6 +1,7 @@
 #include "process_watch.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -31,4 +32,15 @@ bool ProcessWatch::eventFilter(QObject* watched, QEvent* event) {
 
 bool processExists(qint64 pid) {
     return QFileInfo::exists("/proc/" + QString::number(pid));
+}
+
+bool processRunning(qint64 pid) {
+    QFile stat("/proc/" + QString::number(pid) + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // The state follows the command name, which is in parentheses and may hold spaces.
+    const QByteArray line = stat.readAll();
+    const int nameEnd = line.lastIndexOf(')');
+    const char state = nameEnd >= 0 && nameEnd + 2 < line.size() ? line.at(nameEnd + 2) : '?';
+    return state != 'Z' && state != 'X';
 }

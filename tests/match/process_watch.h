@@ -25,3 +25,6 @@ private:
 
 // Whether the system still has an entry for `pid`, a zombie included.
 bool processExists(qint64 pid);
+
+// Whether `pid` is still running: neither gone nor a zombie waiting to be reaped.
+bool processRunning(qint64 pid);
