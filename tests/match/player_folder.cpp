@@ -38,7 +38,7 @@ QByteArray PlayerFolder::read(const QString& name) const {
 
 void PlayerFolder::writeProgram(const QString& name, const QString& body, bool runnable) const {
     write(name, "#!/bin/sh\n" + body.toUtf8());
-    ::chmod(QFile::encodeName(path(name)).constData(), runnable ? 0755 : 0644);
+    setMode(name, runnable ? 0755 : 0644);
 }
 
 unsigned PlayerFolder::mode(const QString& name) const {
@@ -74,3 +74,7 @@ QString leavesFileAlone() {
 }
 
 } // namespace players
+
+void PlayerFolder::setMode(const QString& name, unsigned mode) const {
+    ::chmod(QFile::encodeName(path(name)).constData(), mode);
+}

@@ -23,6 +23,7 @@ public:
     void writeProgram(const QString& name, const QString& body, bool runnable = true) const;
     // The permission bits (0777 part) of `name`.
     unsigned mode(const QString& name) const;
+    void setMode(const QString& name, unsigned mode) const;
 
 private:
     QTemporaryDir dir;
