@@ -168,13 +168,24 @@ private slots:
         QCOMPARE(bench->controls(), states::ready);
     }
 
+    void loadWorkingFileItself_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("by its own path") << "matrix.txt";
+        // Removing the old working file before the copy would destroy the map itself.
+        QTest::newRow("through a link to the folder") << "here/matrix.txt";
+        QTest::newRow("through a link to the file") << "maps/current.txt";
+    }
+
     void loadWorkingFileItself() {
-        // The middle of an earlier game, with permissions that a copy would have replaced.
+        QFETCH(QString, chosen);
+        QVERIFY(QFile::link(".", "here"));
+        QVERIFY(QDir().mkpath("maps"));
+        QVERIFY(QFile::link("../matrix.txt", "maps/current.txt"));
         const QByteArray middle = positionFile("A 5 U", "2 12.5", "1 7.25", boards::afterE5F3());
         bench->folder.write("matrix.txt", middle);
         bench->folder.setMode("matrix.txt", 0644);
         bench->modals.expect(chooseGameType(1));
-        bench->modals.expect(chooseFile(QDir::currentPath() + "/matrix.txt"));
+        bench->modals.expect(chooseFile(QDir::currentPath() + '/' + chosen));
 
         bench->window->loadGame();
 
