@@ -7,6 +7,8 @@
 #include <QInputDialog>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Marks a widget once answered: it may stay the active modal widget until its loop returns.
@@ -84,6 +86,22 @@ ModalAnswerer::Answer clickOk(SeenBox* seen) {
             return false;
         note(box, seen);
         box->button(QMessageBox::Ok)->click();
+        return true;
+    };
+}
+
+ModalAnswerer::Answer clickButton(const QString& text, SeenBox* seen) {
+    return [text, seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        const QList<QAbstractButton*> buttons = box->buttons();
+        const auto labelled = std::find_if(buttons.begin(), buttons.end(),
+                                           [&](QAbstractButton* b) { return b->text() == text; });
+        if (labelled == buttons.end())
+            return false;
+        note(box, seen);
+        (*labelled)->click();
         return true;
     };
 }

@@ -69,6 +69,8 @@ struct SeenFileDialog {
 
 // Clicks OK in a message box.
 ModalAnswerer::Answer clickOk(SeenBox* seen = nullptr);
+// Clicks the button labelled `text` in a message box.
+ModalAnswerer::Answer clickButton(const QString& text, SeenBox* seen = nullptr);
 // Chooses `type` in the game type box.
 ModalAnswerer::Answer chooseGameType(int type, SeenGameTypeBox* seen = nullptr);
 ModalAnswerer::Answer cancelGameType(SeenGameTypeBox* seen = nullptr);

@@ -1,3 +1,4 @@
+#include "logic/confirm.h"
 #include "match_bench.h"
 #include "positions.h"
 
@@ -152,6 +153,25 @@ private slots:
 
         QCOMPARE(bench->questions.asked, QStringList{"Time left number was incremented"});
         QCOMPARE(controlsWhileAsking, states::running);
+        QCOMPARE(bench->logRows(), QStringList({"0. ... start", "1. f7e5"}));
+        QCOMPARE(bench->controls(), states::betweenTurns);
+    }
+
+    void realQuestionBoxDuringTurn() {
+        // The real box this time: its event loop runs inside the wait for the player program,
+        // while the finished process is still delivering its notification.
+        tav::logic::setContinueAnswerer({});
+        bench->setAProgram(
+            players::writes(positionFile("B 2 U", "0 30.5", "0 30.0", boards::afterF7E5())));
+        bench->startFrom(firstMap, 1);
+        SeenBox seen;
+        bench->modals.expect(clickButton("Continue", &seen));
+
+        // Clicked from the event loop, as the user's click would be.
+        QTimer::singleShot(0, button(), &QPushButton::click);
+        QTRY_COMPARE_WITH_TIMEOUT(bench->logRows().size(), 2, 10000);
+
+        QCOMPARE(seen.text, QString("Time left number was incremented. Continue?"));
         QCOMPARE(bench->logRows(), QStringList({"0. ... start", "1. f7e5"}));
         QCOMPARE(bench->controls(), states::betweenTurns);
     }
