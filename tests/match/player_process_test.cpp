@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>

@@ -3,8 +3,6 @@
 #include "positions.h"
 
 #include <QLabel>
-#include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -105,27 +103,35 @@ private slots:
         QTest::addColumn<QByteArray>("map");
         QTest::addColumn<QString>("mover");
         QTest::addColumn<QString>("other");
-        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QStringList>("labels");
+        const QStringList aRows{"0. ... start", "1. f7e5"};
+        const QStringList aLabels{"29.50", "0", "0", "30.00"};
+        const QString aMoves = players::writes(aMovedF7E5);
         QTest::newRow("side A to move runs side A's program")
             << firstMap << "A.exe"
-            << "B.exe" << aMovedF7E5 << QStringList{"0. ... start", "1. f7e5"}
-            << QStringList{"29.50", "0", "0", "30.00"};
+            << "B.exe" << aMoves << aRows << aLabels;
         QTest::newRow("side B to move runs side B's program")
             << aMovedF7E5 << "B.exe"
-            << "A.exe" << bMovedC8D6 << QStringList{"0. start", "1. ... c8d6"}
+            << "A.exe" << players::writes(bMovedC8D6) << QStringList{"0. start", "1. ... c8d6"}
             << QStringList{"29.50", "0", "0", "29.25"};
+        QTest::newRow("exit code is not judged") << firstMap << "A.exe"
+                                                 << "B.exe" << aMoves + "exit 3\n"
+                                                 << aRows << aLabels;
+        QTest::newRow("crash after writing is not judged") << firstMap << "A.exe"
+                                                           << "B.exe" << aMoves + "kill -KILL $$\n"
+                                                           << aRows << aLabels;
     }
 
     void playRunsProgramOfSideToMove() {
         QFETCH(QByteArray, map);
         QFETCH(QString, mover);
         QFETCH(QString, other);
-        QFETCH(QByteArray, written);
+        QFETCH(QString, program);
         QFETCH(QStringList, rows);
         QFETCH(QStringList, labels);
-        bench->folder.writeProgram(mover, players::writes(written));
+        bench->folder.writeProgram(mover, program);
         // Running the other side's program would lose the game on the spot.
         bench->folder.writeProgram(other, players::writes("X"));
         bench->startFrom(map, 1);
@@ -158,8 +164,8 @@ private slots:
     }
 
     void realQuestionBoxDuringTurn() {
-        // The real box this time: its event loop runs inside the wait for the player program,
-        // while the finished process is still delivering its notification.
+        // The real box this time: its event loop runs nested inside the wait for the player
+        // program, inside the handling of the finished process.
         tav::logic::setContinueAnswerer({});
         bench->setAProgram(
             players::writes(positionFile("B 2 U", "0 30.5", "0 30.0", boards::afterF7E5())));
