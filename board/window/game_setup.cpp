@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -60,8 +61,10 @@ void Window::loadGame() {
     const QString path = QFileDialog::getOpenFileName(this, "Open file", QString(), "*.txt");
     if (path.isEmpty())
         return;
-    // The working file itself is already in place: the game starts from what it holds.
-    const bool alreadyInPlace = path == QDir::currentPath() + "/matrix.txt";
+    // The working file itself is already in place: the game starts from what it holds. Any
+    // spelling of it counts, links included, since removing it first would destroy the map.
+    const bool alreadyInPlace =
+        path == QDir::currentPath() + "/matrix.txt" || QFileInfo(path) == QFileInfo(workingFile);
     if (!alreadyInPlace && !replaceWorkingFile(path))
         return;
     gameType = *type;

@@ -1,0 +1,367 @@
+#include "match_bench.h"
+#include "positions.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray builtInMap(int type) {
+    QFile map(QString(":res/%1.txt").arg(type));
+    return map.open(QIODevice::ReadOnly) ? map.readAll() : QByteArray();
+}
+
+QStringList builtInBoard(int type) {
+    switch (type) {
+    case 1:
+        return boards::firstMap();
+    case 2:
+        return boards::secondMap();
+    default:
+        return boards::thirdMap();
+    }
+}
+
+const QByteArray secondMap = positionFile("A 1 U", "0 30.0", "0 30.0", boards::secondMap());
+const QByteArray aMovedB1B2 = positionFile("B 2 U", "0 29.5", "0 30.0", boards::afterB1B2());
+
+// Side B's reply to b1b2: a8a7, on a board that still has its block cells.
+QByteArray bMovedA8A7() {
+    QStringList rows = boards::afterB1B2();
+    rows[0] = "-BBB----";
+    rows[1] = "B-------";
+    return positionFile("A 3 U", "0 29.5", "0 29.0", rows);
+}
+
+} // namespace
+
+// Choosing the game type, the map and the player programs, with the dialogs answered for real.
+class GameSetupTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<MatchBench> bench;
+
+    QPushButton* button() { return bench->inspect().playButton(); }
+
+    // A match of the second game type, paused after side A's first move.
+    void pauseSecondTypeMatch() {
+        bench->setAProgram(players::writes(aMovedB1B2));
+        bench->startFrom(secondMap, 2);
+        button()->click();
+        button()->click();
+        QCOMPARE(bench->controls(), states::paused);
+    }
+
+    void verifyErrorBox(const SeenBox& seen, const QString& title, const QString& text) {
+        QCOMPARE(seen.count, 1);
+        QCOMPARE(seen.title, title);
+        QCOMPARE(seen.text, text);
+        QCOMPARE(seen.parent, bench->window.get());
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+private slots:
+    void init() {
+        bench = std::make_unique<MatchBench>();
+        QVERIFY(bench->folder.isCurrent());
+    }
+
+    void cleanup() {
+        verifyBoxesAnswered(bench->modals);
+        bench.reset();
+    }
+
+    void menuEntryAsksForGameType_data() {
+        QTest::addColumn<bool>("loadMap");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("new game entry") << false << "New game";
+        QTest::newRow("load map entry") << true << "Load map";
+    }
+
+    void menuEntryAsksForGameType() {
+        QFETCH(bool, loadMap);
+        QFETCH(QString, title);
+        SeenGameTypeBox seen;
+        bench->modals.expect(cancelGameType(&seen));
+        WindowInspector in = bench->inspect();
+
+        (loadMap ? in.loadMapAction() : in.newGameAction())->trigger();
+
+        QCOMPARE(seen.count, 1);
+        QCOMPARE(seen.title, title);
+        QCOMPARE(seen.label, QString("Select game type:"));
+        QCOMPARE(seen.parent, bench->window.get());
+        QCOMPARE(seen.value, 1);
+        QCOMPARE(seen.minimum, 1);
+        QCOMPARE(seen.maximum, 3);
+        QCOMPARE(seen.step, 1);
+        // Cancelled: no working file, no game.
+        QVERIFY(!QFile::exists("matrix.txt"));
+        QVERIFY(in.history().empty());
+        QCOMPARE(bench->controls(), states::noGame);
+    }
+
+    void newGameCopiesBuiltInMap_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("oldFile");
+        QTest::addColumn<int>("oldMode");
+        QTest::newRow("type 1, no working file yet") << 1 << QByteArray() << 0;
+        QTest::newRow("type 2 replaces an old working file") << 2 << QByteArray("old") << 0600;
+        QTest::newRow("type 3 replaces a read-only old file") << 3 << QByteArray("old") << 0444;
+    }
+
+    void newGameCopiesBuiltInMap() {
+        QFETCH(int, type);
+        QFETCH(QByteArray, oldFile);
+        QFETCH(int, oldMode);
+        if (!oldFile.isNull()) {
+            bench->folder.write("matrix.txt", oldFile);
+            bench->folder.setMode("matrix.txt", unsigned(oldMode));
+        }
+        bench->modals.expect(chooseGameType(type));
+
+        bench->window->newGame();
+
+        QCOMPARE(bench->folder.read("matrix.txt"), builtInMap(type));
+        // The resource's own read-only bits must not stick: the players rewrite the file.
+        QCOMPARE(bench->folder.mode("matrix.txt"), 0600u);
+        WindowInspector in = bench->inspect();
+        QCOMPARE(in.gameType(), type);
+        QCOMPARE(in.history().size(), 1u);
+        QCOMPARE(in.history().front().board, boardOf(builtInBoard(type)));
+        QCOMPARE(bench->logRows(), QStringList{"0. ... start"});
+        QCOMPARE(bench->controls(), states::ready);
+    }
+
+    void loadGameCopiesChosenMap() {
+        bench->folder.write("matrix.txt", "old");
+        bench->folder.write("maps/opening.txt", aMovedB1B2);
+        SeenGameTypeBox typeBox;
+        SeenFileDialog fileDialog;
+        bench->modals.expect(chooseGameType(2, &typeBox));
+        bench->modals.expect(chooseFile(bench->folder.path("maps/opening.txt"), &fileDialog));
+
+        bench->window->loadGame();
+
+        QCOMPARE(typeBox.title, QString("Load map"));
+        QCOMPARE(fileDialog.count, 1);
+        QCOMPARE(fileDialog.caption, QString("Open file"));
+        QCOMPARE(fileDialog.filters, QStringList{"*.txt"});
+        QCOMPARE(fileDialog.parent, bench->window.get());
+        QCOMPARE(QFileInfo(fileDialog.directory), QFileInfo(QDir::currentPath()));
+        QCOMPARE(bench->folder.read("matrix.txt"), aMovedB1B2);
+        QCOMPARE(bench->folder.mode("matrix.txt"), 0600u);
+        QCOMPARE(bench->folder.read("maps/opening.txt"), aMovedB1B2);
+        WindowInspector in = bench->inspect();
+        QCOMPARE(in.gameType(), 2);
+        QCOMPARE(in.history().size(), 1u);
+        QCOMPARE(in.history().front().board, boardOf(boards::afterB1B2()));
+        QCOMPARE(bench->logRows(), QStringList{"0. start"});
+        QCOMPARE(bench->controls(), states::ready);
+    }
+
+    void loadWorkingFileItself_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("by its own path") << "matrix.txt";
+        // Removing the old working file before the copy would destroy the map itself.
+        QTest::newRow("through a link to the folder") << "here/matrix.txt";
+        QTest::newRow("through a link to the file") << "maps/current.txt";
+    }
+
+    void loadWorkingFileItself() {
+        QFETCH(QString, chosen);
+        QVERIFY(QFile::link(".", "here"));
+        QVERIFY(QDir().mkpath("maps"));
+        QVERIFY(QFile::link("../matrix.txt", "maps/current.txt"));
+        const QByteArray middle = positionFile("A 5 U", "2 12.5", "1 7.25", boards::afterE5F3());
+        bench->folder.write("matrix.txt", middle);
+        bench->folder.setMode("matrix.txt", 0644);
+        bench->modals.expect(chooseGameType(1));
+        bench->modals.expect(chooseFile(QDir::currentPath() + '/' + chosen));
+
+        bench->window->loadGame();
+
+        QCOMPARE(bench->folder.read("matrix.txt"), middle);
+        QCOMPARE(bench->folder.mode("matrix.txt"), 0644u);
+        QCOMPARE(bench->inspect().history().size(), 1u);
+        QCOMPARE(bench->inspect().history().front().step, 5);
+        QCOMPARE(bench->logRows(), QStringList{"2. ... start"});
+        QCOMPARE(bench->labels(), QStringList({"12.50", "2", "1", "7.25"}));
+        QCOMPARE(bench->controls(), states::ready);
+    }
+
+    void mapNotSuitingGameType() {
+        bench->folder.write("maps/stars.txt", builtInMap(3));
+        SeenBox seen;
+        bench->modals.expect(chooseGameType(1));
+        bench->modals.expect(chooseFile(bench->folder.path("maps/stars.txt")));
+        bench->modals.expect(clickOk(&seen));
+
+        bench->window->loadGame();
+
+        verifyErrorBox(seen, "Error loading map", "Asterisks detected");
+        QCOMPARE(bench->folder.read("matrix.txt"), builtInMap(3));
+        QCOMPARE(bench->inspect().gameType(), 1);
+        QVERIFY(bench->inspect().history().empty());
+        QVERIFY(bench->logRows().isEmpty());
+        QCOMPARE(bench->controls(), states::noGame);
+        QVERIFY(bench->inspect().resultLabel()->isHidden());
+    }
+
+    void oldWorkingFileCannotBeRemoved_data() {
+        QTest::addColumn<bool>("loadMap");
+        QTest::newRow("new game") << false;
+        QTest::newRow("load map") << true;
+    }
+
+    void oldWorkingFileCannotBeRemoved() {
+        QFETCH(bool, loadMap);
+        bench->startFrom(secondMap, 2);
+        // A folder with something in it stands where the working file should be.
+        QVERIFY(QFile::remove("matrix.txt"));
+        bench->folder.write("matrix.txt/keep.txt", "kept");
+        bench->folder.write("maps/third.txt", builtInMap(3));
+        SeenBox seen;
+        bench->modals.expect(chooseGameType(3));
+        if (loadMap)
+            bench->modals.expect(chooseFile(bench->folder.path("maps/third.txt")));
+        bench->modals.expect(clickOk(&seen));
+
+        if (loadMap)
+            bench->window->loadGame();
+        else
+            bench->window->newGame();
+
+        verifyErrorBox(seen, "Error", "Can't remove old matrix.txt");
+        QCOMPARE(bench->folder.read("matrix.txt/keep.txt"), QByteArray("kept"));
+        // The game still on the board keeps its type.
+        QCOMPARE(bench->inspect().gameType(), 2);
+        QCOMPARE(bench->inspect().history().size(), 1u);
+        QCOMPARE(bench->logRows(), QStringList{"0. ... start"});
+        QCOMPARE(bench->controls(), states::ready);
+    }
+
+    void cancelledSetupLeavesMatchAlone_data() {
+        QTest::addColumn<bool>("loadMap");
+        QTest::addColumn<bool>("cancelFileDialog");
+        QTest::newRow("new game, game type box cancelled") << false << false;
+        QTest::newRow("load map, game type box cancelled") << true << false;
+        QTest::newRow("load map, file dialog cancelled after type 1") << true << true;
+    }
+
+    void cancelledSetupLeavesMatchAlone() {
+        QFETCH(bool, loadMap);
+        QFETCH(bool, cancelFileDialog);
+        pauseSecondTypeMatch();
+        const QByteArray workingFile = bench->folder.read("matrix.txt");
+        const QStringList rows = bench->logRows();
+        if (cancelFileDialog) {
+            bench->modals.expect(chooseGameType(1));
+            bench->modals.expect(::cancelFileDialog());
+        } else {
+            bench->modals.expect(cancelGameType());
+        }
+
+        if (loadMap)
+            bench->window->loadGame();
+        else
+            bench->window->newGame();
+
+        QCOMPARE(bench->inspect().gameType(), 2);
+        QCOMPARE(bench->folder.read("matrix.txt"), workingFile);
+        QCOMPARE(bench->logRows(), rows);
+        QCOMPARE(bench->controls(), states::paused);
+
+        // The match goes on under its own rules: read as type 1, its block cells would be
+        // refused.
+        bench->setBProgram(players::writes(bMovedA8A7()));
+        button()->click();
+        QCOMPARE(bench->logRows(), rows + QStringList{"1. ... a8a7"});
+        QCOMPARE(bench->controls(), states::betweenTurns);
+    }
+
+    void chooseProgram_data() {
+        QTest::addColumn<bool>("sideA");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QStringList>("rowsAfter");
+        QTest::newRow("side A through the Red link")
+            << true << "players/red.sh"
+            << positionFile("B 4 U", "0 29.0", "0 29.25", boards::afterE5F3())
+            << QStringList{"0. ... start", "1. f7e5", "1. ... c8d6", "2. e5f3"};
+        QTest::newRow("side B through the Blue link")
+            << false << "players/blue.sh"
+            << positionFile("A 3 U", "0 29.5", "0 29.25", boards::afterC8D6())
+            << QStringList{"0. ... start", "1. f7e5", "1. ... c8d6"};
+    }
+
+    void chooseProgram() {
+        QFETCH(bool, sideA);
+        QFETCH(QString, program);
+        QFETCH(QByteArray, written);
+        QFETCH(QStringList, rowsAfter);
+        // A match paused after side A's first move; side B has no program of the default name.
+        bench->setAProgram(
+            players::writes(positionFile("B 2 U", "0 29.5", "0 30.0", boards::afterF7E5())));
+        bench->startFrom(firstMapWithTimeA("30.0"), 1);
+        button()->click();
+        button()->click();
+        if (sideA) {
+            bench->setBProgram(
+                players::writes(positionFile("A 3 U", "0 29.5", "0 29.25", boards::afterC8D6())));
+        }
+        bench->folder.writeProgram(program, players::writes(written));
+        SeenFileDialog seen;
+        bench->modals.expect(chooseFile(bench->folder.path(program), &seen));
+        WindowInspector in = bench->inspect();
+        QLabel* link = sideA ? in.aNameLabel() : in.bNameLabel();
+        const QString linkText = link->text();
+
+        emit link->linkActivated(sideA ? "Red" : "Blue");
+
+        QCOMPARE(seen.count, 1);
+        QCOMPARE(seen.caption, QString("Open file"));
+        QCOMPARE(seen.filters, QStringList({"*.exe", "All files (*)"}));
+        QCOMPARE(seen.parent, bench->window.get());
+        QCOMPARE(sideA ? in.aExePath() : in.bExePath(), bench->folder.path(program));
+        QCOMPARE(link->toolTip(), QFileInfo(program).fileName());
+        QCOMPARE(link->text(), linkText);
+        // The match goes on, with the new program from that side's next turn.
+        QCOMPARE(bench->controls(), states::paused);
+        QCOMPARE(bench->logRows().size(), 2);
+        button()->click();
+        if (sideA)
+            in.beginStep();
+        QCOMPARE(bench->logRows(), rowsAfter);
+    }
+
+    void cancelledProgramChooser_data() {
+        QTest::addColumn<bool>("sideA");
+        QTest::newRow("side A") << true;
+        QTest::newRow("side B") << false;
+    }
+
+    void cancelledProgramChooser() {
+        QFETCH(bool, sideA);
+        bench->modals.expect(::cancelFileDialog());
+        WindowInspector in = bench->inspect();
+        QLabel* link = sideA ? in.aNameLabel() : in.bNameLabel();
+
+        emit link->linkActivated(sideA ? "Red" : "Blue");
+
+        QCOMPARE(in.aExePath(), QString("A.exe"));
+        QCOMPARE(in.bExePath(), QString("B.exe"));
+        QCOMPARE(link->toolTip(), QString(sideA ? "A.exe" : "B.exe"));
+    }
+};
+
+QTEST_MAIN(GameSetupTest)
+#include "game_setup_test.moc"

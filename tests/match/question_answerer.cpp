@@ -1,0 +1,16 @@
+#include "question_answerer.h"
+
+#include "logic/confirm.h"
+
+QuestionAnswerer::QuestionAnswerer() {
+    tav::logic::setContinueAnswerer([this](const QString& message) {
+        asked << message;
+        if (whileAsking)
+            whileAsking();
+        return answer;
+    });
+}
+
+QuestionAnswerer::~QuestionAnswerer() {
+    tav::logic::setContinueAnswerer({});
+}
