@@ -85,5 +85,5 @@ private:
     QAction* quitAction = nullptr;
 
     // Tests look at the match state through this.
-    friend struct WindowInspector;
+    friend struct WindowAccess;
 };

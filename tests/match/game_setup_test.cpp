@@ -91,7 +91,7 @@ private slots:
         QFETCH(QString, title);
         SeenGameTypeBox seen;
         bench->modals.expect(cancelGameType(&seen));
-        WindowInspector in = bench->inspect();
+        WindowAccess in = bench->inspect();
 
         (loadMap ? in.loadMapAction() : in.newGameAction())->trigger();
 
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(bench->folder.read("matrix.txt"), builtInMap(type));
         // The resource's own read-only bits must not stick: the players rewrite the file.
         QCOMPARE(bench->folder.mode("matrix.txt"), 0600u);
-        WindowInspector in = bench->inspect();
+        WindowAccess in = bench->inspect();
         QCOMPARE(in.gameType(), type);
         QCOMPARE(in.history().size(), 1u);
         QCOMPARE(in.history().front().board, boardOf(builtInBoard(type)));
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(bench->folder.read("matrix.txt"), aMovedB1B2);
         QCOMPARE(bench->folder.mode("matrix.txt"), 0600u);
         QCOMPARE(bench->folder.read("maps/opening.txt"), aMovedB1B2);
-        WindowInspector in = bench->inspect();
+        WindowAccess in = bench->inspect();
         QCOMPARE(in.gameType(), 2);
         QCOMPARE(in.history().size(), 1u);
         QCOMPARE(in.history().front().board, boardOf(boards::afterB1B2()));
@@ -321,7 +321,7 @@ private slots:
         bench->folder.writeProgram(program, players::writes(written));
         SeenFileDialog seen;
         bench->modals.expect(chooseFile(bench->folder.path(program), &seen));
-        WindowInspector in = bench->inspect();
+        WindowAccess in = bench->inspect();
         QLabel* link = sideA ? in.aNameLabel() : in.bNameLabel();
         const QString linkText = link->text();
 
@@ -352,7 +352,7 @@ private slots:
     void cancelledProgramChooser() {
         QFETCH(bool, sideA);
         bench->modals.expect(::cancelFileDialog());
-        WindowInspector in = bench->inspect();
+        WindowAccess in = bench->inspect();
         QLabel* link = sideA ? in.aNameLabel() : in.bNameLabel();
 
         emit link->linkActivated(sideA ? "Red" : "Blue");

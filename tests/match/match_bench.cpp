@@ -14,14 +14,14 @@ MatchBench::~MatchBench() = default;
 
 void MatchBench::startFrom(const QByteArray& position, int gameType) {
     folder.write("matrix.txt", position);
-    WindowInspector in = inspect();
+    WindowAccess in = inspect();
     in.gameType() = gameType;
     in.resetGUI();
     in.updatePosition();
 }
 
 QString MatchBench::controls() {
-    WindowInspector in = inspect();
+    WindowAccess in = inspect();
     const QTimer* timer = in.stepTimer();
     QString timerState = "no timer";
     if (timer->isActive())
@@ -43,7 +43,7 @@ QStringList MatchBench::logRows() {
 }
 
 QStringList MatchBench::labels() {
-    WindowInspector in = inspect();
+    WindowAccess in = inspect();
     return {in.aTimeLabel()->text(), in.aScoreLabel()->text(), in.bScoreLabel()->text(),
             in.bTimeLabel()->text()};
 }

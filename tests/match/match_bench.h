@@ -3,7 +3,7 @@
 #include "modal_answerer.h"
 #include "player_folder.h"
 #include "question_answerer.h"
-#include "window_inspector.h"
+#include "window_access.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +18,7 @@ public:
     MatchBench();
     ~MatchBench();
 
-    WindowInspector inspect() { return WindowInspector{*window}; }
+    WindowAccess inspect() { return WindowAccess{*window}; }
 
     // Puts `position` into the working file and starts a game on it the way game setup does.
     void startFrom(const QByteArray& position, int gameType);

@@ -139,7 +139,7 @@ private slots:
         bench->folder.writeProgram(mover, program, runnable);
         bench->questions.answer = goOn;
         bench->startFrom(map, gameType);
-        WindowInspector in = bench->inspect();
+        WindowAccess in = bench->inspect();
         const Position first = in.history().front();
         QCOMPARE(bench->controls(), states::ready);
 

@@ -1,5 +1,5 @@
 #include "logic/confirm.h"
-#include "window_inspector.h"
+#include "window_access.h"
 
 #include <QApplication>
 #include <QFile>
@@ -43,7 +43,7 @@ void WholeMatchTest::samplePlayersPlayTheFirstMapToItsEnd() {
     });
 
     Window window;
-    WindowInspector inspector{window};
+    WindowAccess inspector{window};
 
     // New game, type 1, as a user would choose it; any other box is recorded and closed.
     QStringList otherBoxes;

@@ -3,7 +3,7 @@
 #include "modal_box_answerer.h"
 #include "paint_counter.h"
 #include "shown_positions.h"
-#include "window_inspector.h"
+#include "window_access.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -71,10 +71,10 @@ class HistoryViewTest : public QObject {
     std::unique_ptr<Window> window;
     std::unique_ptr<ModalBoxAnswerer> answerer;
 
-    WindowInspector inspect() { return WindowInspector{*window}; }
+    WindowAccess inspect() { return WindowAccess{*window}; }
 
     Picture shown() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         return {{w.aTimeLabel()->text(), w.aScoreLabel()->text(), w.bScoreLabel()->text(),
                  w.bTimeLabel()->text()},
                 heldCells(*w.gui())};
@@ -126,7 +126,7 @@ private slots:
 
     void emptyHistoryShowsBlankWithoutBox() {
         QFETCH(int, showStep);
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         // Something else on the board first, so that a skipped refill shows.
         w.history().push_back(sampleEntry(0));
         w.reloadGUI(-1);
@@ -157,7 +157,7 @@ private slots:
         QFETCH(int, showStep);
         QFETCH(int, shownEntry);
         QFETCH(bool, warned);
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         fillHistory();
 
         // The box interrupts before anything changes: the previous picture stays, and the
@@ -215,7 +215,7 @@ private slots:
         QLocale::setDefault(locale);
         const auto restoreLocale = qScopeGuard([&] { QLocale::setDefault(previous); });
 
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         tav::logic::Position position = sampleEntry(0);
         position.timeA = position.timeB = time;
         position.scoreA = position.scoreB = score;
@@ -225,7 +225,7 @@ private slots:
     }
 
     void boardHoldsTheShownPosition() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         w.history().push_back(sampleEntry(0));
         w.reloadGUI(-1);
         const tav::gui::TAVQtGuiImpl& gui = *w.gui();
@@ -256,7 +256,7 @@ private slots:
     void modelIndexNamesTheEntry() {
         QFETCH(int, row);
         QFETCH(int, shownEntry);
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         fillHistory();
         fillLog();
         const QModelIndex index = row < 0 ? QModelIndex() : w.logList()->model()->index(row, 0);
@@ -266,7 +266,7 @@ private slots:
     }
 
     void choosingCurrentRowShowsItsEntry() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         fillHistory();
         fillLog();
         w.logList()->setCurrentRow(1);
@@ -277,7 +277,7 @@ private slots:
     }
 
     void clickingRowShowsItsEntry() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         fillHistory();
@@ -315,7 +315,7 @@ private slots:
 
     void resetShowsBlankAndEmptiesTheLog() {
         QFETCH(int, currentRow);
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         fillHistory();
         fillLog();
         w.logList()->setCurrentRow(currentRow);
@@ -339,7 +339,7 @@ private slots:
     }
 
     void shownBoardRepaintsAtOnce() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         fillHistory();

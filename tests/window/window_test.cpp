@@ -2,7 +2,7 @@
 #include "gui/qt_gui.h"
 #include "paint_counter.h"
 #include "shown_positions.h"
-#include "window_inspector.h"
+#include "window_access.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -58,14 +58,14 @@ class WindowTest : public QObject {
 
     std::unique_ptr<Window> window;
 
-    WindowInspector inspect() { return WindowInspector{*window}; }
+    WindowAccess inspect() { return WindowAccess{*window}; }
 
 private slots:
     void init() { window = std::make_unique<Window>(); }
     void cleanup() { window.reset(); }
 
     void startsWithoutAGame() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         QCOMPARE(window->windowTitle(), QString("TAV Board"));
         QCOMPARE(w.playButton()->text(), QString("Play"));
         QVERIFY(!w.playButton()->isEnabled());
@@ -136,7 +136,7 @@ private slots:
     }
 
     void scoreBarHoldsTheLabelsInOrder() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         QHBoxLayout* bar = w.scoreBar();
         const QList<QLabel*> named{w.aTimeLabel(),  w.aNameLabel(), w.aScoreLabel(),
                                    w.bScoreLabel(), w.bNameLabel(), w.bTimeLabel()};
@@ -146,7 +146,7 @@ private slots:
     }
 
     void logListAndBoardSizes() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         QCOMPARE(w.fieldWidget()->size(), QSize(200, 200));
         QListWidget* log = w.logList();
         QCOMPARE(log->minimumWidth(), 110);
@@ -168,7 +168,7 @@ private slots:
     }
 
     void boardGridLabelsTheSquares() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         QGridLayout* grid = w.boardGrid();
         const QString letters = "abcdefgh";
         const QString digits = "87654321";
@@ -217,7 +217,7 @@ private slots:
     void topGridCell() {
         QFETCH(QString, member);
         QFETCH(QList<int>, cell);
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         const QHash<QString, QObject*> members{{"scoreBar", w.scoreBar()},
                                                {"playButton", w.playButton()},
                                                {"boardGrid", w.boardGrid()},
@@ -236,7 +236,7 @@ private slots:
     }
 
     void centralLayoutStacksGridOverResult() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         auto* main = qobject_cast<QVBoxLayout*>(window->centralWidget()->layout());
         QVERIFY(main);
         QCOMPARE(main->count(), 2);
@@ -288,7 +288,7 @@ private slots:
     }
 
     void menuEntriesAreTheActionMembers() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         const QList<QAction*> entries = window->menuBar()->actions().first()->menu()->actions();
         QCOMPARE(entries[0], w.newGameAction());
         QCOMPARE(entries[1], w.loadMapAction());
@@ -321,7 +321,7 @@ private slots:
     }
 
     void drawingObjectIsWiredToTheBoard() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         tav::gui::TAVQtGuiImpl* gui = w.gui();
         QVERIFY(gui);
         QCOMPARE(gui->widget, w.fieldWidget());
@@ -332,7 +332,7 @@ private slots:
     }
 
     void showsTheBlankPosition() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         QCOMPARE(w.aTimeLabel()->text(), QString("30.00"));
         QCOMPARE(w.aScoreLabel()->text(), QString("0"));
         QCOMPARE(w.bScoreLabel()->text(), QString("0"));
@@ -341,7 +341,7 @@ private slots:
     }
 
     void firstPaintShowsTheBlankBoard() {
-        WindowInspector w = inspect();
+        WindowAccess w = inspect();
         PaintCounter counter;
         w.fieldWidget()->installEventFilter(&counter);
         window->show();

@@ -3,7 +3,7 @@
 #include "window/window.h"
 
 // Opens the window's members and private slots to the tests.
-struct WindowInspector {
+struct WindowAccess {
     Window& window;
 
     QString& aExePath() { return window.aExePath; }
