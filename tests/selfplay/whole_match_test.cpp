@@ -31,8 +31,8 @@ void WholeMatchTest::samplePlayersPlayTheFirstMapToItsEnd() {
     QVERIFY(QDir::setCurrent(folder.path()));
     for (const char* name : {"A.exe", "B.exe"}) {
         QVERIFY(QFile::copy(AUTOPLAYER_PATH, name));
-        QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner |
-                                                QFile::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
     // Every move must pass the referee and the reader as it is: no question may be asked.
