@@ -153,4 +153,4 @@ void PlayerPositionTest::writesWholeFile() {
 }
 
 QTEST_APPLESS_MAIN(PlayerPositionTest)
-#include "tst_player_position.moc"
+#include "player_position_test.moc"

@@ -246,4 +246,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ShowPositionTest)
-#include "tst_show_position.moc"
+#include "show_position_test.moc"

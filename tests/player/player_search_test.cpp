@@ -198,4 +198,4 @@ void PlayerSearchTest::shortensNodesPastTwoThirdsOfBudget() {
 }
 
 QTEST_APPLESS_MAIN(PlayerSearchTest)
-#include "tst_player_search.moc"
+#include "player_search_test.moc"

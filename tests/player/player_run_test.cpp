@@ -134,4 +134,4 @@ void PlayerRunTest::refusesAndKeepsFile() {
 }
 
 QTEST_APPLESS_MAIN(PlayerRunTest)
-#include "tst_player_run.moc"
+#include "player_run_test.moc"

@@ -451,4 +451,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PositionReaderTest)
-#include "tst_position_reader.moc"
+#include "position_reader_test.moc"

@@ -315,4 +315,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(RefereeTest)
-#include "tst_referee.moc"
+#include "referee_test.moc"

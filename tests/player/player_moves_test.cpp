@@ -297,4 +297,4 @@ void PlayerMovesTest::endsGame() {
 }
 
 QTEST_APPLESS_MAIN(PlayerMovesTest)
-#include "tst_player_moves.moc"
+#include "player_moves_test.moc"

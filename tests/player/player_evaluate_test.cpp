@@ -69,4 +69,4 @@ void PlayerEvaluateTest::evaluates() {
 }
 
 QTEST_APPLESS_MAIN(PlayerEvaluateTest)
-#include "tst_player_evaluate.moc"
+#include "player_evaluate_test.moc"

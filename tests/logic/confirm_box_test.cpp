@@ -189,4 +189,4 @@ private slots:
 };
 
 QTEST_MAIN(ConfirmBoxTest)
-#include "tst_confirm_box.moc"
+#include "confirm_box_test.moc"
