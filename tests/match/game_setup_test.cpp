@@ -1,4 +1,4 @@
-#include "match_bench.h"
+#include "match_fixture.h"
 #include "positions.h"
 
 #include <QAction>
@@ -46,37 +46,37 @@ QByteArray bMovedA8A7() {
 class GameSetupTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MatchBench> bench;
+    std::unique_ptr<MatchFixture> fixture;
 
-    QPushButton* button() { return bench->inspect().playButton(); }
+    QPushButton* button() { return fixture->inspect().playButton(); }
 
     // A match of the second game type, paused after side A's first move.
     void pauseSecondTypeMatch() {
-        bench->setAProgram(players::writes(aMovedB1B2));
-        bench->startFrom(secondMap, 2);
+        fixture->setAProgram(players::writes(aMovedB1B2));
+        fixture->startFrom(secondMap, 2);
         button()->click();
         button()->click();
-        QCOMPARE(bench->controls(), states::paused);
+        QCOMPARE(fixture->controls(), states::paused);
     }
 
     void verifyErrorBox(const SeenBox& seen, const QString& title, const QString& text) {
         QCOMPARE(seen.count, 1);
         QCOMPARE(seen.title, title);
         QCOMPARE(seen.text, text);
-        QCOMPARE(seen.parent, bench->window.get());
+        QCOMPARE(seen.parent, fixture->window.get());
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
 private slots:
     void init() {
-        bench = std::make_unique<MatchBench>();
-        QVERIFY(bench->folder.isCurrent());
+        fixture = std::make_unique<MatchFixture>();
+        QVERIFY(fixture->folder.isCurrent());
     }
 
     void cleanup() {
-        verifyBoxesAnswered(bench->modals);
-        bench.reset();
+        verifyBoxesAnswered(fixture->modals);
+        fixture.reset();
     }
 
     void menuEntryAsksForGameType_data() {
@@ -90,15 +90,15 @@ private slots:
         QFETCH(bool, loadMap);
         QFETCH(QString, title);
         SeenGameTypeBox seen;
-        bench->modals.expect(cancelGameType(&seen));
-        WindowAccess in = bench->inspect();
+        fixture->modals.expect(cancelGameType(&seen));
+        WindowAccess in = fixture->inspect();
 
         (loadMap ? in.loadMapAction() : in.newGameAction())->trigger();
 
         QCOMPARE(seen.count, 1);
         QCOMPARE(seen.title, title);
         QCOMPARE(seen.label, QString("Select game type:"));
-        QCOMPARE(seen.parent, bench->window.get());
+        QCOMPARE(seen.parent, fixture->window.get());
         QCOMPARE(seen.value, 1);
         QCOMPARE(seen.minimum, 1);
         QCOMPARE(seen.maximum, 3);
@@ -106,7 +106,7 @@ private slots:
         // Cancelled: no working file, no game.
         QVERIFY(!QFile::exists("matrix.txt"));
         QVERIFY(in.history().empty());
-        QCOMPARE(bench->controls(), states::noGame);
+        QCOMPARE(fixture->controls(), states::noGame);
     }
 
     void newGameCopiesBuiltInMap_data() {
@@ -123,49 +123,49 @@ private slots:
         QFETCH(QByteArray, oldFile);
         QFETCH(int, oldMode);
         if (!oldFile.isNull()) {
-            bench->folder.write("matrix.txt", oldFile);
-            bench->folder.setMode("matrix.txt", unsigned(oldMode));
+            fixture->folder.write("matrix.txt", oldFile);
+            fixture->folder.setMode("matrix.txt", unsigned(oldMode));
         }
-        bench->modals.expect(chooseGameType(type));
+        fixture->modals.expect(chooseGameType(type));
 
-        bench->window->newGame();
+        fixture->window->newGame();
 
-        QCOMPARE(bench->folder.read("matrix.txt"), builtInMap(type));
+        QCOMPARE(fixture->folder.read("matrix.txt"), builtInMap(type));
         // The resource's own read-only bits must not stick: the players rewrite the file.
-        QCOMPARE(bench->folder.mode("matrix.txt"), 0600u);
-        WindowAccess in = bench->inspect();
+        QCOMPARE(fixture->folder.mode("matrix.txt"), 0600u);
+        WindowAccess in = fixture->inspect();
         QCOMPARE(in.gameType(), type);
         QCOMPARE(in.history().size(), 1u);
         QCOMPARE(in.history().front().board, boardOf(builtInBoard(type)));
-        QCOMPARE(bench->logRows(), QStringList{"0. ... start"});
-        QCOMPARE(bench->controls(), states::ready);
+        QCOMPARE(fixture->logRows(), QStringList{"0. ... start"});
+        QCOMPARE(fixture->controls(), states::ready);
     }
 
     void loadGameCopiesChosenMap() {
-        bench->folder.write("matrix.txt", "old");
-        bench->folder.write("maps/opening.txt", aMovedB1B2);
+        fixture->folder.write("matrix.txt", "old");
+        fixture->folder.write("maps/opening.txt", aMovedB1B2);
         SeenGameTypeBox typeBox;
         SeenFileDialog fileDialog;
-        bench->modals.expect(chooseGameType(2, &typeBox));
-        bench->modals.expect(chooseFile(bench->folder.path("maps/opening.txt"), &fileDialog));
+        fixture->modals.expect(chooseGameType(2, &typeBox));
+        fixture->modals.expect(chooseFile(fixture->folder.path("maps/opening.txt"), &fileDialog));
 
-        bench->window->loadGame();
+        fixture->window->loadGame();
 
         QCOMPARE(typeBox.title, QString("Load map"));
         QCOMPARE(fileDialog.count, 1);
         QCOMPARE(fileDialog.caption, QString("Open file"));
         QCOMPARE(fileDialog.filters, QStringList{"*.txt"});
-        QCOMPARE(fileDialog.parent, bench->window.get());
+        QCOMPARE(fileDialog.parent, fixture->window.get());
         QCOMPARE(QFileInfo(fileDialog.directory), QFileInfo(QDir::currentPath()));
-        QCOMPARE(bench->folder.read("matrix.txt"), aMovedB1B2);
-        QCOMPARE(bench->folder.mode("matrix.txt"), 0600u);
-        QCOMPARE(bench->folder.read("maps/opening.txt"), aMovedB1B2);
-        WindowAccess in = bench->inspect();
+        QCOMPARE(fixture->folder.read("matrix.txt"), aMovedB1B2);
+        QCOMPARE(fixture->folder.mode("matrix.txt"), 0600u);
+        QCOMPARE(fixture->folder.read("maps/opening.txt"), aMovedB1B2);
+        WindowAccess in = fixture->inspect();
         QCOMPARE(in.gameType(), 2);
         QCOMPARE(in.history().size(), 1u);
         QCOMPARE(in.history().front().board, boardOf(boards::afterB1B2()));
-        QCOMPARE(bench->logRows(), QStringList{"0. start"});
-        QCOMPARE(bench->controls(), states::ready);
+        QCOMPARE(fixture->logRows(), QStringList{"0. start"});
+        QCOMPARE(fixture->controls(), states::ready);
     }
 
     void loadWorkingFileItself_data() {
@@ -182,38 +182,38 @@ private slots:
         QVERIFY(QDir().mkpath("maps"));
         QVERIFY(QFile::link("../matrix.txt", "maps/current.txt"));
         const QByteArray middle = positionFile("A 5 U", "2 12.5", "1 7.25", boards::afterE5F3());
-        bench->folder.write("matrix.txt", middle);
-        bench->folder.setMode("matrix.txt", 0644);
-        bench->modals.expect(chooseGameType(1));
-        bench->modals.expect(chooseFile(QDir::currentPath() + '/' + chosen));
+        fixture->folder.write("matrix.txt", middle);
+        fixture->folder.setMode("matrix.txt", 0644);
+        fixture->modals.expect(chooseGameType(1));
+        fixture->modals.expect(chooseFile(QDir::currentPath() + '/' + chosen));
 
-        bench->window->loadGame();
+        fixture->window->loadGame();
 
-        QCOMPARE(bench->folder.read("matrix.txt"), middle);
-        QCOMPARE(bench->folder.mode("matrix.txt"), 0644u);
-        QCOMPARE(bench->inspect().history().size(), 1u);
-        QCOMPARE(bench->inspect().history().front().step, 5);
-        QCOMPARE(bench->logRows(), QStringList{"2. ... start"});
-        QCOMPARE(bench->labels(), QStringList({"12.50", "2", "1", "7.25"}));
-        QCOMPARE(bench->controls(), states::ready);
+        QCOMPARE(fixture->folder.read("matrix.txt"), middle);
+        QCOMPARE(fixture->folder.mode("matrix.txt"), 0644u);
+        QCOMPARE(fixture->inspect().history().size(), 1u);
+        QCOMPARE(fixture->inspect().history().front().step, 5);
+        QCOMPARE(fixture->logRows(), QStringList{"2. ... start"});
+        QCOMPARE(fixture->labels(), QStringList({"12.50", "2", "1", "7.25"}));
+        QCOMPARE(fixture->controls(), states::ready);
     }
 
     void mapNotSuitingGameType() {
-        bench->folder.write("maps/stars.txt", builtInMap(3));
+        fixture->folder.write("maps/stars.txt", builtInMap(3));
         SeenBox seen;
-        bench->modals.expect(chooseGameType(1));
-        bench->modals.expect(chooseFile(bench->folder.path("maps/stars.txt")));
-        bench->modals.expect(clickOk(&seen));
+        fixture->modals.expect(chooseGameType(1));
+        fixture->modals.expect(chooseFile(fixture->folder.path("maps/stars.txt")));
+        fixture->modals.expect(clickOk(&seen));
 
-        bench->window->loadGame();
+        fixture->window->loadGame();
 
         verifyErrorBox(seen, "Error loading map", "Asterisks detected");
-        QCOMPARE(bench->folder.read("matrix.txt"), builtInMap(3));
-        QCOMPARE(bench->inspect().gameType(), 1);
-        QVERIFY(bench->inspect().history().empty());
-        QVERIFY(bench->logRows().isEmpty());
-        QCOMPARE(bench->controls(), states::noGame);
-        QVERIFY(bench->inspect().resultLabel()->isHidden());
+        QCOMPARE(fixture->folder.read("matrix.txt"), builtInMap(3));
+        QCOMPARE(fixture->inspect().gameType(), 1);
+        QVERIFY(fixture->inspect().history().empty());
+        QVERIFY(fixture->logRows().isEmpty());
+        QCOMPARE(fixture->controls(), states::noGame);
+        QVERIFY(fixture->inspect().resultLabel()->isHidden());
     }
 
     void oldWorkingFileCannotBeRemoved_data() {
@@ -224,29 +224,29 @@ private slots:
 
     void oldWorkingFileCannotBeRemoved() {
         QFETCH(bool, loadMap);
-        bench->startFrom(secondMap, 2);
+        fixture->startFrom(secondMap, 2);
         // A folder with something in it stands where the working file should be.
         QVERIFY(QFile::remove("matrix.txt"));
-        bench->folder.write("matrix.txt/keep.txt", "kept");
-        bench->folder.write("maps/third.txt", builtInMap(3));
+        fixture->folder.write("matrix.txt/keep.txt", "kept");
+        fixture->folder.write("maps/third.txt", builtInMap(3));
         SeenBox seen;
-        bench->modals.expect(chooseGameType(3));
+        fixture->modals.expect(chooseGameType(3));
         if (loadMap)
-            bench->modals.expect(chooseFile(bench->folder.path("maps/third.txt")));
-        bench->modals.expect(clickOk(&seen));
+            fixture->modals.expect(chooseFile(fixture->folder.path("maps/third.txt")));
+        fixture->modals.expect(clickOk(&seen));
 
         if (loadMap)
-            bench->window->loadGame();
+            fixture->window->loadGame();
         else
-            bench->window->newGame();
+            fixture->window->newGame();
 
         verifyErrorBox(seen, "Error", "Can't remove old matrix.txt");
-        QCOMPARE(bench->folder.read("matrix.txt/keep.txt"), QByteArray("kept"));
+        QCOMPARE(fixture->folder.read("matrix.txt/keep.txt"), QByteArray("kept"));
         // The game still on the board keeps its type.
-        QCOMPARE(bench->inspect().gameType(), 2);
-        QCOMPARE(bench->inspect().history().size(), 1u);
-        QCOMPARE(bench->logRows(), QStringList{"0. ... start"});
-        QCOMPARE(bench->controls(), states::ready);
+        QCOMPARE(fixture->inspect().gameType(), 2);
+        QCOMPARE(fixture->inspect().history().size(), 1u);
+        QCOMPARE(fixture->logRows(), QStringList{"0. ... start"});
+        QCOMPARE(fixture->controls(), states::ready);
     }
 
     void cancelledSetupLeavesMatchAlone_data() {
@@ -261,31 +261,31 @@ private slots:
         QFETCH(bool, loadMap);
         QFETCH(bool, cancelFileDialog);
         pauseSecondTypeMatch();
-        const QByteArray workingFile = bench->folder.read("matrix.txt");
-        const QStringList rows = bench->logRows();
+        const QByteArray workingFile = fixture->folder.read("matrix.txt");
+        const QStringList rows = fixture->logRows();
         if (cancelFileDialog) {
-            bench->modals.expect(chooseGameType(1));
-            bench->modals.expect(::cancelFileDialog());
+            fixture->modals.expect(chooseGameType(1));
+            fixture->modals.expect(::cancelFileDialog());
         } else {
-            bench->modals.expect(cancelGameType());
+            fixture->modals.expect(cancelGameType());
         }
 
         if (loadMap)
-            bench->window->loadGame();
+            fixture->window->loadGame();
         else
-            bench->window->newGame();
+            fixture->window->newGame();
 
-        QCOMPARE(bench->inspect().gameType(), 2);
-        QCOMPARE(bench->folder.read("matrix.txt"), workingFile);
-        QCOMPARE(bench->logRows(), rows);
-        QCOMPARE(bench->controls(), states::paused);
+        QCOMPARE(fixture->inspect().gameType(), 2);
+        QCOMPARE(fixture->folder.read("matrix.txt"), workingFile);
+        QCOMPARE(fixture->logRows(), rows);
+        QCOMPARE(fixture->controls(), states::paused);
 
         // The match goes on under its own rules: read as type 1, its block cells would be
         // refused.
-        bench->setBProgram(players::writes(bMovedA8A7()));
+        fixture->setBProgram(players::writes(bMovedA8A7()));
         button()->click();
-        QCOMPARE(bench->logRows(), rows + QStringList{"1. ... a8a7"});
-        QCOMPARE(bench->controls(), states::betweenTurns);
+        QCOMPARE(fixture->logRows(), rows + QStringList{"1. ... a8a7"});
+        QCOMPARE(fixture->controls(), states::betweenTurns);
     }
 
     void chooseProgram_data() {
@@ -309,19 +309,19 @@ private slots:
         QFETCH(QByteArray, written);
         QFETCH(QStringList, rowsAfter);
         // A match paused after side A's first move; side B has no program of the default name.
-        bench->setAProgram(
+        fixture->setAProgram(
             players::writes(positionFile("B 2 U", "0 29.5", "0 30.0", boards::afterF7E5())));
-        bench->startFrom(firstMapWithTimeA("30.0"), 1);
+        fixture->startFrom(firstMapWithTimeA("30.0"), 1);
         button()->click();
         button()->click();
         if (sideA) {
-            bench->setBProgram(
+            fixture->setBProgram(
                 players::writes(positionFile("A 3 U", "0 29.5", "0 29.25", boards::afterC8D6())));
         }
-        bench->folder.writeProgram(program, players::writes(written));
+        fixture->folder.writeProgram(program, players::writes(written));
         SeenFileDialog seen;
-        bench->modals.expect(chooseFile(bench->folder.path(program), &seen));
-        WindowAccess in = bench->inspect();
+        fixture->modals.expect(chooseFile(fixture->folder.path(program), &seen));
+        WindowAccess in = fixture->inspect();
         QLabel* link = sideA ? in.aNameLabel() : in.bNameLabel();
         const QString linkText = link->text();
 
@@ -330,17 +330,17 @@ private slots:
         QCOMPARE(seen.count, 1);
         QCOMPARE(seen.caption, QString("Open file"));
         QCOMPARE(seen.filters, QStringList({"*.exe", "All files (*)"}));
-        QCOMPARE(seen.parent, bench->window.get());
-        QCOMPARE(sideA ? in.aExePath() : in.bExePath(), bench->folder.path(program));
+        QCOMPARE(seen.parent, fixture->window.get());
+        QCOMPARE(sideA ? in.aExePath() : in.bExePath(), fixture->folder.path(program));
         QCOMPARE(link->toolTip(), QFileInfo(program).fileName());
         QCOMPARE(link->text(), linkText);
         // The match goes on, with the new program from that side's next turn.
-        QCOMPARE(bench->controls(), states::paused);
-        QCOMPARE(bench->logRows().size(), 2);
+        QCOMPARE(fixture->controls(), states::paused);
+        QCOMPARE(fixture->logRows().size(), 2);
         button()->click();
         if (sideA)
             in.beginStep();
-        QCOMPARE(bench->logRows(), rowsAfter);
+        QCOMPARE(fixture->logRows(), rowsAfter);
     }
 
     void cancelledProgramChooser_data() {
@@ -351,8 +351,8 @@ private slots:
 
     void cancelledProgramChooser() {
         QFETCH(bool, sideA);
-        bench->modals.expect(::cancelFileDialog());
-        WindowAccess in = bench->inspect();
+        fixture->modals.expect(::cancelFileDialog());
+        WindowAccess in = fixture->inspect();
         QLabel* link = sideA ? in.aNameLabel() : in.bNameLabel();
 
         emit link->linkActivated(sideA ? "Red" : "Blue");

@@ -1,4 +1,4 @@
-#include "match_bench.h"
+#include "match_fixture.h"
 #include "positions.h"
 #include "process_watch.h"
 
@@ -39,26 +39,26 @@ private:
 class PlayerProcessTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MatchBench> bench;
+    std::unique_ptr<MatchFixture> fixture;
 
-    QPushButton* button() { return bench->inspect().playButton(); }
+    QPushButton* button() { return fixture->inspect().playButton(); }
 
     // A match on the first map that side A loses by outliving a short budget.
     void loseFirstTurnByTimeout() {
-        bench->setAProgram(players::sleeps());
-        bench->startFrom(firstMapWithTimeA("0.2"), 1);
+        fixture->setAProgram(players::sleeps());
+        fixture->startFrom(firstMapWithTimeA("0.2"), 1);
         button()->click();
     }
 
 private slots:
     void init() {
-        bench = std::make_unique<MatchBench>();
-        QVERIFY(bench->folder.isCurrent());
+        fixture = std::make_unique<MatchFixture>();
+        QVERIFY(fixture->folder.isCurrent());
     }
 
     void cleanup() {
-        verifyBoxesAnswered(bench->modals);
-        bench.reset();
+        verifyBoxesAnswered(fixture->modals);
+        fixture.reset();
     }
 
     void relativeProgramRunsFromCurrentDirectory_data() {
@@ -69,34 +69,34 @@ private slots:
 
     void relativeProgramRunsFromCurrentDirectory() {
         QFETCH(QString, program);
-        bench->folder.writeProgram(program, players::writes(aMovedF7E5));
+        fixture->folder.writeProgram(program, players::writes(aMovedF7E5));
         // A program of the same name on the search path must not be the one that plays.
-        bench->folder.writeProgram(
+        fixture->folder.writeProgram(
             "elsewhere/" + program,
             players::writes(positionFile("X 2 U", "0 29.5", "0 30.0", boards::afterF7E5())));
-        const SearchPathFirst path(bench->folder.path("elsewhere"));
-        bench->inspect().aExePath() = program;
-        bench->startFrom(firstMap, 1);
+        const SearchPathFirst path(fixture->folder.path("elsewhere"));
+        fixture->inspect().aExePath() = program;
+        fixture->startFrom(firstMap, 1);
 
         button()->click();
 
-        QCOMPARE(bench->logRows(), QStringList({"0. ... start", "1. f7e5"}));
-        QCOMPARE(bench->controls(), states::betweenTurns);
+        QCOMPARE(fixture->logRows(), QStringList({"0. ... start", "1. f7e5"}));
+        QCOMPARE(fixture->controls(), states::betweenTurns);
     }
 
     void programOnlyOnSearchPathIsMissing() {
-        bench->folder.writeProgram("elsewhere/A.exe", players::writes(aMovedF7E5));
-        const SearchPathFirst path(bench->folder.path("elsewhere"));
-        bench->startFrom(firstMap, 1);
+        fixture->folder.writeProgram("elsewhere/A.exe", players::writes(aMovedF7E5));
+        const SearchPathFirst path(fixture->folder.path("elsewhere"));
+        fixture->startFrom(firstMap, 1);
         SeenBox seen;
-        bench->modals.expect(clickOk(&seen));
+        fixture->modals.expect(clickOk(&seen));
 
         button()->click();
 
         QCOMPARE(seen.count, 1);
         QCOMPARE(seen.text, QString("Cant find A.exe!"));
-        QCOMPARE(bench->controls(), states::ready);
-        QCOMPARE(bench->logRows(), QStringList{"0. ... start"});
+        QCOMPARE(fixture->controls(), states::ready);
+        QCOMPARE(fixture->logRows(), QStringList{"0. ... start"});
     }
 
     void killedPlayerIsReaped_data() {
@@ -108,10 +108,10 @@ private slots:
     void killedPlayerIsReaped() {
         QFETCH(bool, closeWindow);
         loseFirstTurnByTimeout();
-        QCOMPARE(bench->inspect().resultLabel()->text(),
+        QCOMPARE(fixture->inspect().resultLabel()->text(),
                  QString("A was too slow. B wins! (Walkover)"));
-        QVERIFY(bench->inspect().playerProcess());
-        const qint64 pid = bench->inspect().playerProcess()->processId();
+        QVERIFY(fixture->inspect().playerProcess());
+        const qint64 pid = fixture->inspect().playerProcess()->processId();
         QVERIFY(pid > 0);
         // Killed at once. The event loop would reap it, so wait without one.
         QDeadlineTimer patience(10000);
@@ -120,10 +120,10 @@ private slots:
         QVERIFY2(!processRunning(pid), "the player outlived its budget");
 
         if (closeWindow) {
-            bench->window.reset();
+            fixture->window.reset();
         } else {
-            bench->inspect().resetGUI();
-            QCOMPARE(bench->inspect().playerProcess(), nullptr);
+            fixture->inspect().resetGUI();
+            QCOMPARE(fixture->inspect().playerProcess(), nullptr);
         }
 
         // Neither running nor a zombie: the system knows the pid no more.
@@ -132,16 +132,16 @@ private slots:
 
     void noProcessObjectOutlivesItsTurn() {
         const ProcessWatch watch;
-        bench->setAProgram(players::writes(aMovedF7E5));
-        bench->setBProgram(players::writes(bMovedC8D6));
+        fixture->setAProgram(players::writes(aMovedF7E5));
+        fixture->setBProgram(players::writes(bMovedC8D6));
         for (int match = 0; match < 2; ++match) {
-            bench->startFrom(firstMap, 1);
+            fixture->startFrom(firstMap, 1);
             button()->click();
-            bench->inspect().beginStep();
-            QCOMPARE(bench->logRows().size(), 3);
+            fixture->inspect().beginStep();
+            QCOMPARE(fixture->logRows().size(), 3);
         }
         loseFirstTurnByTimeout();
-        bench->startFrom(firstMap, 1);
+        fixture->startFrom(firstMap, 1);
 
         // Finished turns release their process once control is back in the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,5 +1,5 @@
 #include "logic/confirm.h"
-#include "match_bench.h"
+#include "match_fixture.h"
 #include "positions.h"
 
 #include <QLabel>
@@ -23,15 +23,15 @@ const QByteArray bMovedC8D6 = positionFile("A 3 U", "0 29.5", "0 29.25", boards:
 class TurnCycleTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MatchBench> bench;
+    std::unique_ptr<MatchFixture> fixture;
 
-    QPushButton* button() { return bench->inspect().playButton(); }
-    QLabel* result() { return bench->inspect().resultLabel(); }
+    QPushButton* button() { return fixture->inspect().playButton(); }
+    QLabel* result() { return fixture->inspect().resultLabel(); }
 
     // A game on the first map in which side A has made its first move: between turns.
     void playFirstMove() {
-        bench->setAProgram(players::writes(aMovedF7E5));
-        bench->startFrom(firstMap, 1);
+        fixture->setAProgram(players::writes(aMovedF7E5));
+        fixture->startFrom(firstMap, 1);
         button()->click();
     }
 
@@ -42,7 +42,7 @@ class TurnCycleTest : public QObject {
         button()->setEnabled(false);
     }
 
-    void expectFatalError(SeenBox* seen) { bench->modals.expect(clickOk(seen)); }
+    void expectFatalError(SeenBox* seen) { fixture->modals.expect(clickOk(seen)); }
 
     void verifyFatalError(const SeenBox& seen, const QString& text, int count = 1) {
         QCOMPARE(seen.count, count);
@@ -55,23 +55,23 @@ class TurnCycleTest : public QObject {
 
 private slots:
     void init() {
-        bench = std::make_unique<MatchBench>();
-        QVERIFY(bench->folder.isCurrent());
+        fixture = std::make_unique<MatchFixture>();
+        QVERIFY(fixture->folder.isCurrent());
     }
 
     void cleanup() {
-        verifyBoxesAnswered(bench->modals);
-        bench.reset();
+        verifyBoxesAnswered(fixture->modals);
+        fixture.reset();
     }
 
     void noGameOffersNothingToStart() {
-        QCOMPARE(bench->controls(), states::noGame);
+        QCOMPARE(fixture->controls(), states::noGame);
         QVERIFY(result()->isHidden());
-        QCOMPARE(bench->labels(), QStringList({"30.00", "0", "0", "30.00"}));
+        QCOMPARE(fixture->labels(), QStringList({"30.00", "0", "0", "30.00"}));
         // A turn started on an empty history would read past its end.
         forceClick();
-        QVERIFY(bench->inspect().history().empty());
-        QVERIFY(bench->logRows().isEmpty());
+        QVERIFY(fixture->inspect().history().empty());
+        QVERIFY(fixture->logRows().isEmpty());
     }
 
     void firstPositionMakesGameReady_data() {
@@ -91,11 +91,11 @@ private slots:
         QFETCH(QByteArray, map);
         QFETCH(QString, startRow);
         QFETCH(QStringList, labels);
-        bench->startFrom(map, 1);
-        QCOMPARE(bench->controls(), states::ready);
-        QCOMPARE(bench->logRows(), QStringList{startRow});
-        QCOMPARE(bench->inspect().history().size(), 1u);
-        QCOMPARE(bench->labels(), labels);
+        fixture->startFrom(map, 1);
+        QCOMPARE(fixture->controls(), states::ready);
+        QCOMPARE(fixture->logRows(), QStringList{startRow});
+        QCOMPARE(fixture->inspect().history().size(), 1u);
+        QCOMPARE(fixture->labels(), labels);
         QVERIFY(result()->isHidden());
     }
 
@@ -131,101 +131,101 @@ private slots:
         QFETCH(QString, program);
         QFETCH(QStringList, rows);
         QFETCH(QStringList, labels);
-        bench->folder.writeProgram(mover, program);
+        fixture->folder.writeProgram(mover, program);
         // Running the other side's program would lose the game on the spot.
-        bench->folder.writeProgram(other, players::writes("X"));
-        bench->startFrom(map, 1);
+        fixture->folder.writeProgram(other, players::writes("X"));
+        fixture->startFrom(map, 1);
 
         button()->click();
 
-        QCOMPARE(bench->logRows(), rows);
-        QCOMPARE(bench->controls(), states::betweenTurns);
-        QCOMPARE(bench->inspect().history().size(), 2u);
-        QCOMPARE(bench->labels(), labels);
+        QCOMPARE(fixture->logRows(), rows);
+        QCOMPARE(fixture->controls(), states::betweenTurns);
+        QCOMPARE(fixture->inspect().history().size(), 2u);
+        QCOMPARE(fixture->labels(), labels);
         QVERIFY(result()->isHidden());
-        QCOMPARE(bench->inspect().playerProcess(), nullptr);
+        QCOMPARE(fixture->inspect().playerProcess(), nullptr);
     }
 
     void turnIsJudgedWithButtonDisabled() {
         // Side A's time went up, so the referee asks; the question comes while the turn runs.
-        bench->setAProgram(
+        fixture->setAProgram(
             players::writes(positionFile("B 2 U", "0 30.5", "0 30.0", boards::afterF7E5())));
-        bench->startFrom(firstMap, 1);
-        bench->questions.answer = true;
+        fixture->startFrom(firstMap, 1);
+        fixture->questions.answer = true;
         QString controlsWhileAsking;
-        bench->questions.whileAsking = [&] { controlsWhileAsking = bench->controls(); };
+        fixture->questions.whileAsking = [&] { controlsWhileAsking = fixture->controls(); };
 
         button()->click();
 
-        QCOMPARE(bench->questions.asked, QStringList{"Time left number was incremented"});
+        QCOMPARE(fixture->questions.asked, QStringList{"Time left number was incremented"});
         QCOMPARE(controlsWhileAsking, states::running);
-        QCOMPARE(bench->logRows(), QStringList({"0. ... start", "1. f7e5"}));
-        QCOMPARE(bench->controls(), states::betweenTurns);
+        QCOMPARE(fixture->logRows(), QStringList({"0. ... start", "1. f7e5"}));
+        QCOMPARE(fixture->controls(), states::betweenTurns);
     }
 
     void realQuestionBoxDuringTurn() {
         // The real box this time: its event loop runs nested inside the wait for the player
         // program, inside the handling of the finished process.
         tav::logic::setContinueAnswerer({});
-        bench->setAProgram(
+        fixture->setAProgram(
             players::writes(positionFile("B 2 U", "0 30.5", "0 30.0", boards::afterF7E5())));
-        bench->startFrom(firstMap, 1);
+        fixture->startFrom(firstMap, 1);
         SeenBox seen;
-        bench->modals.expect(clickButton("Continue", &seen));
+        fixture->modals.expect(clickButton("Continue", &seen));
 
         // Clicked from the event loop, as the user's click would be.
         QTimer::singleShot(0, button(), &QPushButton::click);
-        QTRY_COMPARE_WITH_TIMEOUT(bench->logRows().size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->logRows().size(), 2, 10000);
 
         QCOMPARE(seen.text, QString("Time left number was incremented. Continue?"));
-        QCOMPARE(bench->logRows(), QStringList({"0. ... start", "1. f7e5"}));
-        QCOMPARE(bench->controls(), states::betweenTurns);
+        QCOMPARE(fixture->logRows(), QStringList({"0. ... start", "1. f7e5"}));
+        QCOMPARE(fixture->controls(), states::betweenTurns);
     }
 
     void stepTimerStartsNextTurn() {
         playFirstMove();
-        bench->setBProgram(players::writes(bMovedC8D6));
-        QCOMPARE(bench->controls(), states::betweenTurns);
+        fixture->setBProgram(players::writes(bMovedC8D6));
+        QCOMPARE(fixture->controls(), states::betweenTurns);
 
         // Side B's turn runs once the step timer fires.
-        QTRY_COMPARE_WITH_TIMEOUT(bench->logRows().size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->logRows().size(), 3, 10000);
 
-        QCOMPARE(bench->logRows(), QStringList({"0. ... start", "1. f7e5", "1. ... c8d6"}));
-        QCOMPARE(bench->controls(), states::betweenTurns);
-        QCOMPARE(bench->labels(), QStringList({"29.50", "0", "0", "29.25"}));
+        QCOMPARE(fixture->logRows(), QStringList({"0. ... start", "1. f7e5", "1. ... c8d6"}));
+        QCOMPARE(fixture->controls(), states::betweenTurns);
+        QCOMPARE(fixture->labels(), QStringList({"29.50", "0", "0", "29.25"}));
     }
 
     void pauseStopsTimerAndUnpauseStartsTurnAtOnce() {
         playFirstMove();
-        bench->setBProgram(players::writes(bMovedC8D6));
+        fixture->setBProgram(players::writes(bMovedC8D6));
 
         button()->click();
-        QCOMPARE(bench->controls(), states::paused);
-        QCOMPARE(bench->logRows().size(), 2);
+        QCOMPARE(fixture->controls(), states::paused);
+        QCOMPARE(fixture->logRows().size(), 2);
 
         button()->click();
-        QCOMPARE(bench->logRows(), QStringList({"0. ... start", "1. f7e5", "1. ... c8d6"}));
-        QCOMPARE(bench->controls(), states::betweenTurns);
+        QCOMPARE(fixture->logRows(), QStringList({"0. ... start", "1. f7e5", "1. ... c8d6"}));
+        QCOMPARE(fixture->controls(), states::betweenTurns);
     }
 
     void missingProgramWhenReady() {
-        bench->startFrom(firstMap, 1);
+        fixture->startFrom(firstMap, 1);
         // The box names the side, not the file that is missing.
-        bench->inspect().aExePath() = "players/Red.exe";
+        fixture->inspect().aExePath() = "players/Red.exe";
         SeenBox seen;
         expectFatalError(&seen);
         expectFatalError(&seen);
 
         button()->click();
         verifyFatalError(seen, "Cant find A.exe!");
-        QCOMPARE(bench->controls(), states::ready);
-        QCOMPARE(bench->inspect().history().size(), 1u);
-        QCOMPARE(bench->logRows(), QStringList{"0. ... start"});
+        QCOMPARE(fixture->controls(), states::ready);
+        QCOMPARE(fixture->inspect().history().size(), 1u);
+        QCOMPARE(fixture->logRows(), QStringList{"0. ... start"});
 
         // Play still starts turns.
         button()->click();
         verifyFatalError(seen, "Cant find A.exe!", 2);
-        QCOMPARE(bench->controls(), states::ready);
+        QCOMPARE(fixture->controls(), states::ready);
     }
 
     void missingProgramBetweenTurns() {
@@ -235,17 +235,17 @@ private slots:
         expectFatalError(&seen);
 
         // What the step timer runs when it fires.
-        bench->inspect().beginStep();
+        fixture->inspect().beginStep();
         verifyFatalError(seen, "Cant find B.exe!");
-        QCOMPARE(bench->controls(), "\"Pause\", enabled, no timer, match running");
-        QCOMPARE(bench->logRows().size(), 2);
+        QCOMPARE(fixture->controls(), "\"Pause\", enabled, no timer, match running");
+        QCOMPARE(fixture->logRows().size(), 2);
 
         // Pause and Unpause try again.
         button()->click();
-        QCOMPARE(bench->controls(), states::paused);
+        QCOMPARE(fixture->controls(), states::paused);
         button()->click();
         verifyFatalError(seen, "Cant find B.exe!", 2);
-        QCOMPARE(bench->logRows().size(), 2);
+        QCOMPARE(fixture->logRows().size(), 2);
     }
 
     void missingProgramWhenPaused() {
@@ -256,16 +256,16 @@ private slots:
 
         button()->click();
         verifyFatalError(seen, "Cant find B.exe!");
-        QCOMPARE(bench->controls(), "\"Unpause\", disabled, no timer, match running");
+        QCOMPARE(fixture->controls(), "\"Unpause\", disabled, no timer, match running");
 
         // Stuck until game setup: even with the program in place the button starts nothing.
-        bench->setBProgram(players::writes(bMovedC8D6));
+        fixture->setBProgram(players::writes(bMovedC8D6));
         forceClick();
-        QCOMPARE(bench->logRows().size(), 2);
-        QCOMPARE(bench->inspect().history().size(), 2u);
+        QCOMPARE(fixture->logRows().size(), 2);
+        QCOMPARE(fixture->inspect().history().size(), 2u);
 
-        bench->startFrom(firstMap, 1);
-        QCOMPARE(bench->controls(), states::ready);
+        fixture->startFrom(firstMap, 1);
+        QCOMPARE(fixture->controls(), states::ready);
     }
 
     void decidedFirstPositionEndsAtOnce_data() {
@@ -282,12 +282,12 @@ private slots:
     void decidedFirstPositionEndsAtOnce() {
         QFETCH(QString, head);
         QFETCH(QString, resultText);
-        bench->startFrom(positionFile(head, "0 30.0", "0 30.0", boards::firstMap()), 1);
-        QCOMPARE(bench->logRows(), QStringList{"0. ... start"});
-        QCOMPARE(bench->controls(), states::finished);
+        fixture->startFrom(positionFile(head, "0 30.0", "0 30.0", boards::firstMap()), 1);
+        QCOMPARE(fixture->logRows(), QStringList{"0. ... start"});
+        QCOMPARE(fixture->controls(), states::finished);
         QVERIFY(!result()->isHidden());
         QCOMPARE(result()->text(), resultText);
-        QCOMPARE(bench->inspect().history().size(), 1u);
+        QCOMPARE(fixture->inspect().history().size(), 1u);
     }
 
     void decidedMoveEndsMatch_data() {
@@ -309,18 +309,18 @@ private slots:
         QFETCH(QString, head);
         QFETCH(QString, row);
         QFETCH(QString, resultText);
-        bench->setAProgram(
+        fixture->setAProgram(
             players::writes(positionFile(head, "0 29.5", "0 30.0", boards::afterF7E5())));
-        bench->startFrom(firstMap, 1);
+        fixture->startFrom(firstMap, 1);
 
         button()->click();
 
-        QCOMPARE(bench->logRows(), QStringList({"0. ... start", row}));
-        QCOMPARE(bench->controls(), states::finished);
+        QCOMPARE(fixture->logRows(), QStringList({"0. ... start", row}));
+        QCOMPARE(fixture->controls(), states::finished);
         QVERIFY(!result()->isHidden());
         QCOMPARE(result()->text(), resultText);
-        QCOMPARE(bench->inspect().history().size(), 2u);
-        QCOMPARE(bench->inspect().playerProcess(), nullptr);
+        QCOMPARE(fixture->inspect().history().size(), 2u);
+        QCOMPARE(fixture->inspect().playerProcess(), nullptr);
     }
 
     void turnLimit_data() {
@@ -341,17 +341,17 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QString, controls);
         QFETCH(QString, resultText);
-        bench->setAProgram(
+        fixture->setAProgram(
             players::writes(positionFile("B 62 U", "0 29.5", "0 30.0", boards::afterF7E5())));
-        bench->startFrom(positionFile("A 61 U", "0 30.0", "0 30.0", boards::firstMap()), 1);
-        bench->questions.answer = goOn;
+        fixture->startFrom(positionFile("A 61 U", "0 30.0", "0 30.0", boards::firstMap()), 1);
+        fixture->questions.answer = goOn;
 
         button()->click();
 
-        QCOMPARE(bench->questions.asked, QStringList{"Turns limit is reached already"});
-        QCOMPARE(bench->logRows(), rows);
-        QCOMPARE(bench->inspect().history().size(), std::size_t(rows.size()));
-        QCOMPARE(bench->controls(), controls);
+        QCOMPARE(fixture->questions.asked, QStringList{"Turns limit is reached already"});
+        QCOMPARE(fixture->logRows(), rows);
+        QCOMPARE(fixture->inspect().history().size(), std::size_t(rows.size()));
+        QCOMPARE(fixture->controls(), controls);
         QCOMPARE(result()->isHidden(), resultText.isEmpty());
         if (!resultText.isEmpty())
             QCOMPARE(result()->text(), resultText);
@@ -367,19 +367,19 @@ private slots:
         QFETCH(bool, pause);
         playFirstMove();
         // The step timer may fire while the game type box is open; let that turn succeed.
-        bench->setBProgram(players::writes(bMovedC8D6));
+        fixture->setBProgram(players::writes(bMovedC8D6));
         if (pause)
             button()->click();
-        bench->modals.expect(chooseGameType(2));
+        fixture->modals.expect(chooseGameType(2));
 
-        bench->window->newGame();
+        fixture->window->newGame();
 
-        QCOMPARE(bench->logRows(), QStringList{"0. ... start"});
-        QCOMPARE(bench->controls(), states::ready);
-        QCOMPARE(bench->inspect().history().size(), 1u);
-        QCOMPARE(bench->inspect().history().front().board, boardOf(boards::secondMap()));
-        QCOMPARE(bench->inspect().gameType(), 2);
-        QCOMPARE(bench->labels(), QStringList({"30.00", "0", "0", "30.00"}));
+        QCOMPARE(fixture->logRows(), QStringList{"0. ... start"});
+        QCOMPARE(fixture->controls(), states::ready);
+        QCOMPARE(fixture->inspect().history().size(), 1u);
+        QCOMPARE(fixture->inspect().history().front().board, boardOf(boards::secondMap()));
+        QCOMPARE(fixture->inspect().gameType(), 2);
+        QCOMPARE(fixture->labels(), QStringList({"30.00", "0", "0", "30.00"}));
         QVERIFY(result()->isHidden());
     }
 
@@ -387,28 +387,28 @@ private slots:
         playFirstMove();
         button()->click();
         // A map past the turn limit makes the reader ask while it reads the first position.
-        bench->folder.write("maps/late.txt",
-                            positionFile("A 63 U", "0 30.0", "0 30.0", boards::firstMap()));
-        bench->questions.answer = true;
+        fixture->folder.write("maps/late.txt",
+                              positionFile("A 63 U", "0 30.0", "0 30.0", boards::firstMap()));
+        fixture->questions.answer = true;
         QString controlsWhileReading;
         QStringList rowsWhileReading;
         QStringList labelsWhileReading;
-        bench->questions.whileAsking = [&] {
-            controlsWhileReading = bench->controls();
-            rowsWhileReading = bench->logRows();
-            labelsWhileReading = bench->labels();
+        fixture->questions.whileAsking = [&] {
+            controlsWhileReading = fixture->controls();
+            rowsWhileReading = fixture->logRows();
+            labelsWhileReading = fixture->labels();
         };
-        bench->modals.expect(chooseGameType(1));
-        bench->modals.expect(chooseFile(bench->folder.path("maps/late.txt")));
+        fixture->modals.expect(chooseGameType(1));
+        fixture->modals.expect(chooseFile(fixture->folder.path("maps/late.txt")));
 
-        bench->window->loadGame();
+        fixture->window->loadGame();
 
-        QCOMPARE(bench->questions.asked, QStringList{"Turns limit is reached already"});
+        QCOMPARE(fixture->questions.asked, QStringList{"Turns limit is reached already"});
         QCOMPARE(controlsWhileReading, states::noGame);
         QVERIFY(rowsWhileReading.isEmpty());
         QCOMPARE(labelsWhileReading, QStringList({"30.00", "0", "0", "30.00"}));
-        QCOMPARE(bench->controls(), states::ready);
-        QCOMPARE(bench->logRows(), QStringList{"31. ... start"});
+        QCOMPARE(fixture->controls(), states::ready);
+        QCOMPARE(fixture->logRows(), QStringList{"31. ... start"});
     }
 };
 

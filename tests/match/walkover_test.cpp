@@ -1,4 +1,4 @@
-#include "match_bench.h"
+#include "match_fixture.h"
 #include "positions.h"
 
 #include <QLabel>
@@ -44,19 +44,19 @@ bool samePositionApartFromStepAndScores(const Position& a, const Position& b) {
 class WalkoverTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<MatchBench> bench;
+    std::unique_ptr<MatchFixture> fixture;
 
-    QPushButton* button() { return bench->inspect().playButton(); }
+    QPushButton* button() { return fixture->inspect().playButton(); }
 
 private slots:
     void init() {
-        bench = std::make_unique<MatchBench>();
-        QVERIFY(bench->folder.isCurrent());
+        fixture = std::make_unique<MatchFixture>();
+        QVERIFY(fixture->folder.isCurrent());
     }
 
     void cleanup() {
-        verifyBoxesAnswered(bench->modals);
-        bench.reset();
+        verifyBoxesAnswered(fixture->modals);
+        fixture.reset();
     }
 
     void lostTurnEndsMatch_data() {
@@ -136,19 +136,19 @@ private slots:
         QFETCH(QStringList, finalScores);
         QFETCH(bool, lastMatchesFirst);
         QFETCH(bool, processKept);
-        bench->folder.writeProgram(mover, program, runnable);
-        bench->questions.answer = goOn;
-        bench->startFrom(map, gameType);
-        WindowAccess in = bench->inspect();
+        fixture->folder.writeProgram(mover, program, runnable);
+        fixture->questions.answer = goOn;
+        fixture->startFrom(map, gameType);
+        WindowAccess in = fixture->inspect();
         const Position first = in.history().front();
-        QCOMPARE(bench->controls(), states::ready);
+        QCOMPARE(fixture->controls(), states::ready);
 
         button()->click();
 
         QCOMPARE(in.resultLabel()->text(), resultText);
         QVERIFY(!in.resultLabel()->isHidden());
-        QCOMPARE(bench->controls(), states::finished);
-        QCOMPARE(bench->logRows(), rows);
+        QCOMPARE(fixture->controls(), states::finished);
+        QCOMPARE(fixture->logRows(), rows);
         QCOMPARE(in.history().size(), 2u);
         const Position& last = in.history().back();
         QCOMPARE(last.step, lastStep);
@@ -167,7 +167,7 @@ private slots:
         // The last entry still names a side to move, so a button left connected would play on.
         button()->setEnabled(true);
         button()->click();
-        QCOMPARE(bench->logRows(), rows);
+        QCOMPARE(fixture->logRows(), rows);
         QCOMPARE(in.history().size(), 2u);
     }
 };

@@ -1,4 +1,4 @@
-#include "match_bench.h"
+#include "match_fixture.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -6,13 +6,13 @@
 #include <QTest>
 #include <QTimer>
 
-MatchBench::MatchBench() : window(std::make_unique<Window>()) {
+MatchFixture::MatchFixture() : window(std::make_unique<Window>()) {
     window->show();
 }
 
-MatchBench::~MatchBench() = default;
+MatchFixture::~MatchFixture() = default;
 
-void MatchBench::startFrom(const QByteArray& position, int gameType) {
+void MatchFixture::startFrom(const QByteArray& position, int gameType) {
     folder.write("matrix.txt", position);
     WindowAccess in = inspect();
     in.gameType() = gameType;
@@ -20,7 +20,7 @@ void MatchBench::startFrom(const QByteArray& position, int gameType) {
     in.updatePosition();
 }
 
-QString MatchBench::controls() {
+QString MatchFixture::controls() {
     WindowAccess in = inspect();
     const QTimer* timer = in.stepTimer();
     QString timerState = "no timer";
@@ -34,7 +34,7 @@ QString MatchBench::controls() {
         .join(", ");
 }
 
-QStringList MatchBench::logRows() {
+QStringList MatchFixture::logRows() {
     QStringList rows;
     const QListWidget* log = inspect().logList();
     for (int i = 0; i < log->count(); ++i)
@@ -42,7 +42,7 @@ QStringList MatchBench::logRows() {
     return rows;
 }
 
-QStringList MatchBench::labels() {
+QStringList MatchFixture::labels() {
     WindowAccess in = inspect();
     return {in.aTimeLabel()->text(), in.aScoreLabel()->text(), in.bScoreLabel()->text(),
             in.bTimeLabel()->text()};

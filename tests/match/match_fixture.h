@@ -13,10 +13,10 @@
 
 // One shown window working in its own scratch folder, with the rules' questions and every
 // modal box answered by the test.
-class MatchBench {
+class MatchFixture {
 public:
-    MatchBench();
-    ~MatchBench();
+    MatchFixture();
+    ~MatchFixture();
 
     WindowAccess inspect() { return WindowAccess{*window}; }
 
@@ -41,7 +41,7 @@ public:
     std::unique_ptr<Window> window;
 };
 
-// What MatchBench::controls() reads in each state of a match.
+// What MatchFixture::controls() reads in each state of a match.
 namespace states {
 inline const QString noGame = "\"Play\", disabled, no timer, no match running";
 inline const QString ready = "\"Play\", enabled, no timer, no match running";
