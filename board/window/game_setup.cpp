@@ -72,18 +72,18 @@ void Window::loadGame() {
     updatePosition();
 }
 
-void Window::chooseAexe(QString) {
+void Window::choosePlayerProgram(QString& programPath, QLabel* nameLabel) {
     const QString path = QFileDialog::getOpenFileName(this, "Open file", QString(), programFilter);
     if (path.isEmpty())
         return;
-    aExePath = path;
-    aNameLabel->setToolTip(fileNamePart(path));
+    programPath = path;
+    nameLabel->setToolTip(fileNamePart(path));
+}
+
+void Window::chooseAexe(QString) {
+    choosePlayerProgram(aExePath, aNameLabel);
 }
 
 void Window::chooseBexe(QString) {
-    const QString path = QFileDialog::getOpenFileName(this, "Open file", QString(), programFilter);
-    if (path.isEmpty())
-        return;
-    bExePath = path;
-    bNameLabel->setToolTip(fileNamePart(path));
+    choosePlayerProgram(bExePath, bNameLabel);
 }

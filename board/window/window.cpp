@@ -31,6 +31,14 @@ QLabel* makeLabel(const QString& text, const QFont& font) {
     return label;
 }
 
+// A coloured link that opens the program chooser of its side; the tooltip names the program.
+QLabel* makeNameLabel(const QString& link, const QString& program) {
+    QLabel* label = makeLabel(link, QFont("Calibri", 13));
+    label->setTextFormat(Qt::RichText);
+    label->setToolTip(program);
+    return label;
+}
+
 QLabel* makeCoordinateLabel(QChar symbol) {
     auto* label = new QLabel(QString(symbol));
     label->setAlignment(Qt::AlignCenter);
@@ -43,22 +51,18 @@ Window::Window(QWidget* parent) : QMainWindow(parent) {
     stepTimer = new QTimer(this);
 
     const QFont timeFont("Calibri", 11);
-    const QFont nameFont("Calibri", 13);
+    const QFont scoreFont("Calibri", 13);
     aTimeLabel = makeLabel(QString(), timeFont);
     aExePath = "A.exe";
-    aNameLabel = makeLabel("<a href=Red><font color=#ff0000>Red</font></a>", nameFont);
-    aNameLabel->setTextFormat(Qt::RichText);
-    aNameLabel->setToolTip("A.exe");
+    aNameLabel = makeNameLabel("<a href=Red><font color=#ff0000>Red</font></a>", aExePath);
     connect(aNameLabel, &QLabel::linkActivated, this, &Window::chooseAexe);
-    aScoreLabel = makeLabel(QString(), nameFont);
+    aScoreLabel = makeLabel(QString(), scoreFont);
     auto* separatorLabel = new QLabel(":");
     separatorLabel->setAlignment(Qt::AlignCenter);
     separatorLabel->setMaximumWidth(3);
-    bScoreLabel = makeLabel(QString(), nameFont);
+    bScoreLabel = makeLabel(QString(), scoreFont);
     bExePath = "B.exe";
-    bNameLabel = makeLabel("<a href=Blue><font color=#0000ff>Blue</font></a>", nameFont);
-    bNameLabel->setTextFormat(Qt::RichText);
-    bNameLabel->setToolTip("B.exe");
+    bNameLabel = makeNameLabel("<a href=Blue><font color=#0000ff>Blue</font></a>", bExePath);
     connect(bNameLabel, &QLabel::linkActivated, this, &Window::chooseBexe);
     bTimeLabel = makeLabel(QString(), timeFont);
 

@@ -55,6 +55,8 @@ private:
     void createMenus();
     // Removes the old working file and puts `source` in its place; false when the old one stays.
     bool replaceWorkingFile(const QString& source);
+    // Lets the user pick a side's program; a cancelled dialog changes nothing.
+    void choosePlayerProgram(QString& programPath, QLabel* nameLabel);
     // Ends the player process of a timed-out turn and waits until it is gone.
     void disposeOfPlayerProcess();
 
