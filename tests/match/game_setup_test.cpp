@@ -43,12 +43,8 @@ QByteArray bMovedA8A7() {
 } // namespace
 
 // Choosing the game type, the map and the player programs, with the dialogs answered for real.
-class GameSetupTest : public QObject {
+class GameSetupTest : public MatchTestCase {
     Q_OBJECT
-
-    std::unique_ptr<MatchFixture> fixture;
-
-    QPushButton* button() { return fixture->inspect().playButton(); }
 
     // A match of the second game type, paused after side A's first move.
     void pauseSecondTypeMatch() {
@@ -69,16 +65,6 @@ class GameSetupTest : public QObject {
     }
 
 private slots:
-    void init() {
-        fixture = std::make_unique<MatchFixture>();
-        QVERIFY(fixture->folder.isCurrent());
-    }
-
-    void cleanup() {
-        verifyBoxesAnswered(fixture->modals);
-        fixture.reset();
-    }
-
     void menuEntryAsksForGameType_data() {
         QTest::addColumn<bool>("loadMap");
         QTest::addColumn<QString>("title");

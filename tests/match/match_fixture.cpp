@@ -52,3 +52,13 @@ void verifyBoxesAnswered(const ModalAnswerer& modals) {
     QVERIFY2(modals.unexpected().isEmpty(), qPrintable(modals.unexpected().join("; ")));
     QCOMPARE(modals.pending(), 0);
 }
+
+void MatchTestCase::init() {
+    fixture = std::make_unique<MatchFixture>();
+    QVERIFY(fixture->folder.isCurrent());
+}
+
+void MatchTestCase::cleanup() {
+    verifyBoxesAnswered(fixture->modals);
+    fixture.reset();
+}

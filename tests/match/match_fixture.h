@@ -6,6 +6,8 @@
 #include "window_access.h"
 
 #include <QByteArray>
+#include <QObject>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 
@@ -54,3 +56,18 @@ inline const QString finished = noGame;
 
 // Fails the running test when a box came that nobody expected or an expected one never came.
 void verifyBoxesAnswered(const ModalAnswerer& modals);
+
+// Base of the match suites: every test function gets a fresh fixture and must have answered
+// every box by its end.
+class MatchTestCase : public QObject {
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<MatchFixture> fixture;
+
+    QPushButton* button() { return fixture->inspect().playButton(); }
+
+private slots:
+    void init();
+    void cleanup();
+};

@@ -36,12 +36,8 @@ private:
 
 // The player processes themselves: which file runs, and that none is left behind, neither
 // as a process of the system nor as an object of the board.
-class PlayerProcessTest : public QObject {
+class PlayerProcessTest : public MatchTestCase {
     Q_OBJECT
-
-    std::unique_ptr<MatchFixture> fixture;
-
-    QPushButton* button() { return fixture->inspect().playButton(); }
 
     // A match on the first map that side A loses by outliving a short budget.
     void loseFirstTurnByTimeout() {
@@ -51,16 +47,6 @@ class PlayerProcessTest : public QObject {
     }
 
 private slots:
-    void init() {
-        fixture = std::make_unique<MatchFixture>();
-        QVERIFY(fixture->folder.isCurrent());
-    }
-
-    void cleanup() {
-        verifyBoxesAnswered(fixture->modals);
-        fixture.reset();
-    }
-
     void relativeProgramRunsFromCurrentDirectory_data() {
         QTest::addColumn<QString>("program");
         QTest::newRow("bare file name") << "A.exe";

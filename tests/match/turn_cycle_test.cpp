@@ -20,12 +20,9 @@ const QByteArray bMovedC8D6 = positionFile("A 3 U", "0 29.5", "0 29.25", boards:
 
 // Turns of real matches between the window and player scripts: which program runs, the rows
 // it earns, and the button and timer in each state of a match.
-class TurnCycleTest : public QObject {
+class TurnCycleTest : public MatchTestCase {
     Q_OBJECT
 
-    std::unique_ptr<MatchFixture> fixture;
-
-    QPushButton* button() { return fixture->inspect().playButton(); }
     QLabel* result() { return fixture->inspect().resultLabel(); }
 
     // A game on the first map in which side A has made its first move: between turns.
@@ -54,16 +51,6 @@ class TurnCycleTest : public QObject {
     }
 
 private slots:
-    void init() {
-        fixture = std::make_unique<MatchFixture>();
-        QVERIFY(fixture->folder.isCurrent());
-    }
-
-    void cleanup() {
-        verifyBoxesAnswered(fixture->modals);
-        fixture.reset();
-    }
-
     void noGameOffersNothingToStart() {
         QCOMPARE(fixture->controls(), states::noGame);
         QVERIFY(result()->isHidden());

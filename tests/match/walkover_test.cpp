@@ -41,24 +41,10 @@ bool samePositionApartFromStepAndScores(const Position& a, const Position& b) {
 
 // Matches lost by walkover: a player too slow, one that cannot run, one whose file the reader
 // refuses, and one whose move the referee rejects.
-class WalkoverTest : public QObject {
+class WalkoverTest : public MatchTestCase {
     Q_OBJECT
 
-    std::unique_ptr<MatchFixture> fixture;
-
-    QPushButton* button() { return fixture->inspect().playButton(); }
-
 private slots:
-    void init() {
-        fixture = std::make_unique<MatchFixture>();
-        QVERIFY(fixture->folder.isCurrent());
-    }
-
-    void cleanup() {
-        verifyBoxesAnswered(fixture->modals);
-        fixture.reset();
-    }
-
     void lostTurnEndsMatch_data() {
         QTest::addColumn<QByteArray>("map");
         QTest::addColumn<int>("gameType");
