@@ -28,15 +28,37 @@ QString fileNamePart(const QString& path) {
     return path.split('/').last();
 }
 
+// A map is about a hundred bytes; a larger file is no map and is not loaded whole. Null when
+// it cannot be read, so that no working file is made and the first read reports it.
+QByteArray readMapBytes(const QString& path) {
+    constexpr qint64 longestMap = 1 << 20;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = file.read(longestMap);
+    if (bytes.isNull())
+        bytes = QByteArray(""); // an empty map is still a file
+    return bytes;
+}
+
 } // namespace
 
 bool Window::replaceWorkingFile(const QString& source) {
-    if (QFile::exists(workingFile) && !QFile::remove(workingFile)) {
+    // The map is read before the old working file goes, so a map reached through the working
+    // file (or a link to it) is not lost; a link is removed itself, never what it points to, so
+    // the moves of the match can never rewrite the user's map.
+    const QByteArray map = readMapBytes(source);
+    const QFileInfo working(workingFile);
+    if ((working.exists() || working.isSymLink()) && !QFile::remove(workingFile)) {
         QMessageBox::critical(this, "Error", "Can't remove old matrix.txt", QMessageBox::Ok);
         return false;
     }
-    // A failed copy surfaces when the first position is read.
-    QFile::copy(source, workingFile);
+    // A failed read or write surfaces when the first position is read.
+    QFile file(workingFile);
+    if (map.isNull() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return true;
+    file.write(map);
+    file.close();
     // Only this user and the player programs it runs may rewrite the position.
     QFile::setPermissions(workingFile, QFile::ReadOwner | QFile::WriteOwner);
     return true;
@@ -61,10 +83,10 @@ void Window::loadGame() {
     const QString path = QFileDialog::getOpenFileName(this, "Open file", QString(), "*.txt");
     if (path.isEmpty())
         return;
-    // The working file itself is already in place: the game starts from what it holds. Any
-    // spelling of it counts, links included, since removing it first would destroy the map.
+    // The working file itself, a file of its own, is already in place: the game starts from
+    // what it holds. Any other choice, a link to a map included, is copied in.
     const bool alreadyInPlace =
-        path == QDir::currentPath() + "/matrix.txt" || QFileInfo(path) == QFileInfo(workingFile);
+        path == QDir::currentPath() + "/matrix.txt" && !QFileInfo(workingFile).isSymLink();
     if (!alreadyInPlace && !replaceWorkingFile(path))
         return;
     gameType = *type;

@@ -1,11 +1,13 @@
 #include "window/window.h"
 
+#include "core/log_rows.h"
+#include "core/process_tree.h"
+#include "core/turn_budget.h"
+#include "core/turn_rules.h"
 #include "logic/error.h"
 #include "logic/position_reader.h"
 #include "logic/referee.h"
 #include "window/fatal_error.h"
-#include "window/log_rows.h"
-#include "window/turn_budget.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 using tav::logic::Position;
+using tav::match::TurnFailure;
 
 namespace {
 
@@ -26,10 +29,6 @@ constexpr int processStartWaitMs = 30000;
 // The pause between turns, long enough for the user to see the move and to press Pause.
 constexpr int stepDelayMs = 666;
 
-bool sideToMove(int state) {
-    return state == tav::logic::AToMove || state == tav::logic::BToMove;
-}
-
 } // namespace
 
 void Window::beginStep() {
@@ -37,7 +36,7 @@ void Window::beginStep() {
     stepTimer->stop();
 
     const Position& last = history.back();
-    if (!sideToMove(last.state))
+    if (!tav::match::hasSideToMove(last.state))
         return;
     const bool sideA = last.state == tav::logic::AToMove;
     const QString& program = sideA ? aExePath : bExePath;
@@ -59,23 +58,37 @@ void Window::beginStep() {
     // Nobody reads the player's output, so it must not be able to fill a pipe and stall.
     playerProcess->setStandardOutputFile(QProcess::nullDevice());
     playerProcess->setStandardErrorFile(QProcess::nullDevice());
+    tav::match::startInOwnProcessGroup(*playerProcess);
     // A bare name would be looked up on PATH; run the very file that was checked above.
     playerProcess->start(QFileInfo(program).absoluteFilePath(), QStringList(),
                          QIODevice::ReadWrite);
     playerProcess->waitForStarted(processStartWaitMs);
+    playerGroup = playerProcess->processId();
     connect(playerProcess, &QProcess::finished, this, &Window::endStep);
 
     QProcess* process = playerProcess;
-    if (process->waitForFinished(turnBudgetMs(secondsLeft)))
+    if (process->waitForFinished(tav::match::turnBudgetMs(secondsLeft)))
         return; // endStep has already handled the turn
 
     process->disconnect();
     process->kill();
+    endPlayerProcessTree();
     matchRunning = false;
-    Position lost = history.back();
-    lost.step = tav::logic::nextStep(lost.step);
-    history.push_back(lost);
-    walkover(sideA ? 'B' : 'A', sideA ? "A was too slow" : "B was too slow");
+    const Position before = history.back();
+    history.push_back(tav::match::lostTurnEntry(before));
+    const tav::match::Walkover lost = tav::match::walkoverFor(TurnFailure::TooSlow, before);
+    walkover(lost.winner, lost.reason);
+}
+
+void Window::endPlayerProcessTree() {
+    tav::match::endProcessTree(playerGroup);
+    playerGroup = 0;
+}
+
+void Window::addLogRow(const QString& text) {
+    logList->addItem(text);
+    // The newest row stays in sight while the game goes on; the current row is left alone.
+    logList->scrollToBottom();
 }
 
 void Window::endStep(int flag) {
@@ -91,6 +104,8 @@ void Window::endStep(int flag) {
     // Its finished() is still being delivered; the object goes once that has returned.
     playerProcess->deleteLater();
     playerProcess = nullptr;
+    // Whatever the program left running must not touch the position file from now on.
+    endPlayerProcessTree();
 
     if (updatePosition())
         updateLog();
@@ -103,43 +118,28 @@ bool Window::updatePosition() {
     } catch (const tav::logic::Error& error) {
         if (history.empty()) {
             QMessageBox::critical(this, "Error loading map", error.message, QMessageBox::Ok);
-        } else if (error.message == "Turns limit reached") {
-            showResult(error.message + ". Draw game!");
+        } else if (tav::match::isTurnLimit(error.message)) {
+            showResult(tav::match::turnLimitResultText(error.message));
         } else {
-            // The side whose turn it was loses.
-            Position lost = history.back();
-            const char winner = lost.step % 2 == 0 ? 'A' : 'B';
-            lost.step = tav::logic::nextStep(lost.step);
-            history.push_back(lost);
-            walkover(winner, error.message);
+            const Position before = history.back();
+            history.push_back(tav::match::lostTurnEntry(before));
+            const tav::match::Walkover lost =
+                tav::match::walkoverFor(TurnFailure::Unreadable, before, error.message);
+            walkover(lost.winner, lost.reason);
         }
         return false;
     }
 
     if (history.empty())
-        logList->addItem(startRowText(position.step));
+        addLogRow(tav::match::startRowText(position.step));
     history.push_back(position);
 
-    switch (position.state) {
-    case tav::logic::AToMove:
-    case tav::logic::BToMove:
-        if (!matchRunning) {
-            playButton->setText("Play");
-            playButton->setEnabled(true);
-            connect(playButton, &QPushButton::clicked, this, &Window::beginStep);
-        }
-        break;
-    case tav::logic::Draw:
-        showResult("Draw game!");
-        break;
-    case tav::logic::AWins:
-        showResult("Player A wins the game!");
-        break;
-    case tav::logic::BWins:
-        showResult("Player B wins the game!");
-        break;
-    default:
-        break;
+    if (const std::optional<QString> result = tav::match::decidedResultText(position.state)) {
+        showResult(*result);
+    } else if (tav::match::hasSideToMove(position.state) && !matchRunning) {
+        playButton->setText("Play");
+        playButton->setEnabled(true);
+        connect(playButton, &QPushButton::clicked, this, &Window::beginStep);
     }
 
     reloadGUI(-1);
@@ -152,16 +152,19 @@ bool Window::updateLog() {
     try {
         moveText = tav::logic::checkMove(history[count - 2], history[count - 1]);
     } catch (const tav::logic::Error& error) {
-        // The side that made the move loses; the referee may have corrected the step.
-        walkover(history.back().step % 2 != 0 ? 'A' : 'B', error.message);
+        // The side that made the move loses, judged by the position it moved from: a step
+        // the user let through uncorrected must not hand the walkover to the wrong side.
+        const tav::match::Walkover lost =
+            tav::match::walkoverFor(TurnFailure::Refused, history[count - 2], error.message);
+        walkover(lost.winner, lost.reason);
         return false;
     }
 
     const Position& last = history.back();
-    logList->addItem(moveRowText(last.step, moveText, last.state));
+    addLogRow(tav::match::moveRowText(last.step, moveText, last.state));
     reloadGUI(-1);
 
-    if (sideToMove(history.back().state)) {
+    if (tav::match::hasSideToMove(history.back().state)) {
         playButton->setText("Pause");
         playButton->setEnabled(true);
         stepTimer->setSingleShot(true);
@@ -208,9 +211,8 @@ void Window::walkover(char winner, QString reason) {
     playButton->disconnect();
 
     Position& last = history.back();
-    last.scoreA = winner == 'A' ? 3 : 0;
-    last.scoreB = winner == 'A' ? 0 : 3;
-    logList->addItem(walkoverRowText(last.step));
+    tav::match::awardWalkoverScores(last, winner);
+    addLogRow(tav::match::walkoverRowText(last.step));
 
-    showResult(reason + ". " + winner + " wins! (Walkover)");
+    showResult(tav::match::walkoverResultText({winner, reason}));
 }

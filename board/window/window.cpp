@@ -49,6 +49,8 @@ QLabel* makeCoordinateLabel(QChar symbol) {
 
 Window::Window(QWidget* parent) : QMainWindow(parent) {
     stepTimer = new QTimer(this);
+    // A coarse timer may fire up to 5 % early; the pause between turns is never shorter.
+    stepTimer->setTimerType(Qt::PreciseTimer);
 
     const QFont timeFont("Calibri", 11);
     const QFont scoreFont("Calibri", 13);
@@ -157,6 +159,7 @@ void Window::createMenus() {
 }
 
 void Window::disposeOfPlayerProcess() {
+    endPlayerProcessTree();
     if (!playerProcess)
         return;
     playerProcess->kill();

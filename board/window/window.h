@@ -59,6 +59,10 @@ private:
     void choosePlayerProgram(QString& programPath, QLabel* nameLabel);
     // Ends the player process of a timed-out turn and waits until it is gone.
     void disposeOfPlayerProcess();
+    // Ends and reaps whatever the last turn's program left running.
+    void endPlayerProcessTree();
+    // Adds a row to the move log and keeps the newest row in sight.
+    void addLogRow(const QString& text);
 
     QString aExePath;
     QString bExePath;
@@ -68,6 +72,7 @@ private:
     bool matchRunning = false;
     QTimer* stepTimer = nullptr;
     QProcess* playerProcess = nullptr;
+    qint64 playerGroup = 0; // process group of the last turn's program, 0 once ended
     QVBoxLayout* mainLayout = nullptr;
     QGridLayout* topGrid = nullptr;
     QHBoxLayout* scoreBar = nullptr;

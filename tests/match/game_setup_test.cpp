@@ -31,6 +31,8 @@ QStringList builtInBoard(int type) {
 
 const QByteArray secondMap = positionFile("A 1 U", "0 30.0", "0 30.0", boards::secondMap());
 const QByteArray aMovedB1B2 = positionFile("B 2 U", "0 29.5", "0 30.0", boards::afterB1B2());
+const QByteArray firstMap = firstMapWithTimeA("30.0");
+const QByteArray aMovedF7E5 = positionFile("B 2 U", "0 29.5", "0 30.0", boards::afterF7E5());
 
 // Side B's reply to b1b2: a8a7, on a board that still has its block cells.
 QByteArray bMovedA8A7() {
@@ -154,12 +156,37 @@ private slots:
         QCOMPARE(fixture->controls(), states::ready);
     }
 
+    void userMapBehindALinkedWorkingFileIsNeverWritten_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("the map the link points to") << "maps/mine.txt";
+        QTest::newRow("the linked working file by its own path") << "matrix.txt";
+    }
+
+    void userMapBehindALinkedWorkingFileIsNeverWritten() {
+        QFETCH(QString, chosen);
+        fixture->folder.write("maps/mine.txt", firstMap);
+        QVERIFY(QFile::link("maps/mine.txt", "matrix.txt"));
+        fixture->setAProgram(players::writes(aMovedF7E5));
+        fixture->modals.expect(chooseGameType(1));
+        fixture->modals.expect(chooseFile(QDir::currentPath() + '/' + chosen));
+
+        fixture->window->loadGame();
+        button()->click();
+
+        QCOMPARE(fixture->logRows(), QStringList({"0. ... start", "1. f7e5"}));
+        QVERIFY(!QFileInfo("matrix.txt").isSymLink());
+        QCOMPARE(fixture->folder.read("matrix.txt"), aMovedF7E5);
+        QCOMPARE(fixture->folder.read("maps/mine.txt"), firstMap);
+    }
+
     void loadWorkingFileItself_data() {
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("by its own path") << "matrix.txt";
-        // Removing the old working file before the copy would destroy the map itself.
-        QTest::newRow("through a link to the folder") << "here/matrix.txt";
-        QTest::newRow("through a link to the file") << "maps/current.txt";
+        QTest::addColumn<unsigned>("mode");
+        // Chosen by its own path it stays as it is; reached otherwise it is read before the
+        // old working file goes, so the map survives and is written back as any loaded map.
+        QTest::newRow("by its own path") << "matrix.txt" << 0644u;
+        QTest::newRow("through a link to the folder") << "here/matrix.txt" << 0600u;
+        QTest::newRow("through a link to the file") << "maps/current.txt" << 0600u;
     }
 
     void loadWorkingFileItself() {
@@ -176,7 +203,7 @@ private slots:
         fixture->window->loadGame();
 
         QCOMPARE(fixture->folder.read("matrix.txt"), middle);
-        QCOMPARE(fixture->folder.mode("matrix.txt"), 0644u);
+        QTEST(fixture->folder.mode("matrix.txt"), "mode");
         QCOMPARE(fixture->inspect().history().size(), 1u);
         QCOMPARE(fixture->inspect().history().front().step, 5);
         QCOMPARE(fixture->logRows(), QStringList{"2. ... start"});

@@ -1,6 +1,7 @@
 #include "question_answerer.h"
 
 #include "logic/confirm.h"
+#include "window/confirmation_box.h"
 
 QuestionAnswerer::QuestionAnswerer() {
     tav::logic::setContinueAnswerer([this](const QString& message) {
@@ -12,5 +13,5 @@ QuestionAnswerer::QuestionAnswerer() {
 }
 
 QuestionAnswerer::~QuestionAnswerer() {
-    tav::logic::setContinueAnswerer({});
+    installConfirmationBox();
 }

@@ -1,6 +1,7 @@
 #include "logic/confirm.h"
 #include "match_fixture.h"
 #include "positions.h"
+#include "window/confirmation_box.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -153,7 +154,7 @@ private slots:
     void realQuestionBoxDuringTurn() {
         // The real box this time: its event loop runs nested inside the wait for the player
         // program, inside the handling of the finished process.
-        tav::logic::setContinueAnswerer({});
+        installConfirmationBox();
         fixture->setAProgram(
             players::writes(positionFile("B 2 U", "0 30.5", "0 30.0", boards::afterF7E5())));
         fixture->startFrom(firstMap, 1);

@@ -1,4 +1,5 @@
 #include "logic/confirm.h"
+#include "window/confirmation_box.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <functional>
 
 using tav::logic::askToContinue;
-using tav::logic::askWithBox;
 using tav::logic::setContinueAnswerer;
 
 namespace {
@@ -111,10 +111,11 @@ void give(Answer answer, QMessageBox* box) {
 
 } // namespace
 
-class ConfirmBoxTest : public QObject {
+class ConfirmationBoxTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { installConfirmationBox(); }
     void cleanup() { setContinueAnswerer({}); }
 
     void answers_data() {
@@ -165,18 +166,14 @@ private slots:
         QCOMPARE(watcher.seen.times, 0);
     }
 
-    void emptyAnswererBringsTheBoxBack() {
-        bool answererCalled = false;
-        setContinueAnswerer([&answererCalled](const QString&) {
-            answererCalled = true;
-            return false;
-        });
+    void withoutAnswererEveryCheckIsRefusedUnasked() {
+        // A front end that installs nothing (the headless runner before it sets its answer)
+        // must not pop up a box, nor let a doubtful turn through.
         setContinueAnswerer({});
 
         BoxWatcher watcher(clickContinue);
-        QVERIFY(askToContinue("Too many checkers appeared"));
-        QCOMPARE(watcher.seen.times, 1);
-        QVERIFY(!answererCalled);
+        QVERIFY(!askToContinue("Too many checkers appeared"));
+        QCOMPARE(watcher.seen.times, 0);
     }
 
     void boxAskedDirectlyIgnoresTheAnswerer() {
@@ -188,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ConfirmBoxTest)
-#include "confirm_box_test.moc"
+QTEST_MAIN(ConfirmationBoxTest)
+#include "confirmation_box_test.moc"

@@ -1,6 +1,8 @@
-#include "window/log_rows.h"
+#include "core/log_rows.h"
 
 #include "logic/position.h"
+
+namespace tav::match {
 
 namespace {
 
@@ -35,3 +37,5 @@ QString moveRowText(int step, const QString& moveText, int state) {
 QString walkoverRowText(int step) {
     return QString::number(step / 2) + (isOdd(step) ? ". ... w.o." : ". w.o.");
 }
+
+} // namespace tav::match

@@ -1,4 +1,4 @@
-#include "window/turn_budget.h"
+#include "core/turn_budget.h"
 
 #include <QTest>
 
@@ -33,7 +33,7 @@ private slots:
     void budget() {
         QFETCH(double, seconds);
         QFETCH(int, milliseconds);
-        QCOMPARE(turnBudgetMs(seconds), milliseconds);
+        QCOMPARE(tav::match::turnBudgetMs(seconds), milliseconds);
     }
 };
 

@@ -1,11 +1,12 @@
+#include "core/log_rows.h"
 #include "logic/position.h"
-#include "window/log_rows.h"
 
 #include <QTest>
 
 #include <climits>
 
 using namespace tav::logic;
+using namespace tav::match;
 
 // The move log's row texts. Side A moves at odd steps, so rows of positions with an odd step
 // (made by side B) carry the dots; the numbering halves the step, truncating toward zero.

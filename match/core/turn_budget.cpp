@@ -1,7 +1,9 @@
-#include "window/turn_budget.h"
+#include "core/turn_budget.h"
 
 #include <cmath>
 #include <limits>
+
+namespace tav::match {
 
 int turnBudgetMs(double seconds) {
     const double milliseconds = std::trunc(seconds * 1000.0);
@@ -11,3 +13,5 @@ int turnBudgetMs(double seconds) {
         return std::numeric_limits<int>::max();
     return static_cast<int>(milliseconds);
 }
+
+} // namespace tav::match
