@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+class QProcess;
+
+namespace tav::match {
+
+// Keeps what one side's player program prints during a game in one file, up to a cap. Past
+// the cap a single mark says where the output was cut, and everything after is read and
+// dropped: a program that floods its output must neither fill the disk nor stall on a full pipe.
+class OutputCapture {
+public:
+    static constexpr qint64 defaultCap = 1024 * 1024;
+
+    explicit OutputCapture(const QString& path, qint64 cap = defaultCap);
+
+    // A line that says which turn the following output belongs to; not counted in the cap.
+    void beginTurn(const QString& heading);
+    void append(const QByteArray& bytes);
+
+    bool wasCut() const { return cut; }
+
+private:
+    bool ensureOpen();
+
+    QFile file;
+    const qint64 cap;
+    qint64 kept = 0;
+    bool cut = false;
+};
+
+// Sends the program's standard output and error, merged in the order they came, to `capture`
+// as they arrive. Call before starting the process; call drainOutput once it has finished.
+void captureOutput(QProcess& process, OutputCapture& capture);
+void drainOutput(QProcess& process, OutputCapture& capture);
+
+} // namespace tav::match

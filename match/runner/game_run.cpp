@@ -1,0 +1,280 @@
+#include "runner/game_run.h"
+
+#include "core/log_rows.h"
+#include "core/position_text.h"
+#include "core/turn_budget.h"
+#include "core/turn_rules.h"
+#include "logic/error.h"
+#include "logic/position_reader.h"
+#include "logic/referee.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tav::runner {
+
+using tav::logic::Position;
+using tav::match::TurnFailure;
+
+namespace {
+
+double secondsOf(const Position& position, char side) {
+    return side == 'A' ? position.timeA : position.timeB;
+}
+
+QString resultOfState(int state) {
+    if (state == tav::logic::AWins)
+        return "A";
+    if (state == tav::logic::BWins)
+        return "B";
+    return "draw";
+}
+
+const QProcessEnvironment& baseEnvironment() {
+    static const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return environment;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+GameRun::GameRun(const Plan& plan, const PlannedGame& game, const QString& folder,
+                 LiveTurns& live)
+    : plan(plan), game(game), folder(folder), live(live) {
+    budgetTimer.setSingleShot(true);
+    budgetTimer.setTimerType(Qt::PreciseTimer);
+    connect(&budgetTimer, &QTimer::timeout, this, &GameRun::onTimeout);
+    delayTimer.setSingleShot(true);
+    connect(&delayTimer, &QTimer::timeout, this, &GameRun::beginTurn);
+
+    record.index = game.index;
+    record.pair = game.pair;
+    record.playerA = game.playerA;
+    record.playerB = game.playerB;
+    record.gameType = plan.options.gameType;
+    record.start = plan.starts[game.start].name;
+    record.seed = game.seed;
+}
+
+GameRun::~GameRun() {
+    stopProcess();
+}
+
+QString GameRun::workingFile() const {
+    return folder + "/matrix.txt";
+}
+
+void GameRun::start() {
+    const Position& start = plan.starts[game.start].position;
+    captureA = std::make_unique<tav::match::OutputCapture>(folder + "/A.output.txt");
+    captureB = std::make_unique<tav::match::OutputCapture>(folder + "/B.output.txt");
+    history.push_back(start);
+    record.log.append(tav::match::startRowText(start.step));
+    if (!writeFile(workingFile(), tav::match::positionFileText(start))) {
+        // A full disk or a vanished folder: nothing a player did, so no result either.
+        fail();
+        return;
+    }
+    scheduleTurn();
+}
+
+void GameRun::scheduleTurn() {
+    // Always through the event loop, so that no game runs its turns inside another's handler.
+    delayTimer.start(plan.options.delayMs);
+}
+
+void GameRun::beginTurn() {
+    const Position& before = history.back();
+    const char mover = tav::match::moverOf(before);
+    const QString program = plan.player(mover == 'A' ? game.playerA : game.playerB).path;
+    int budgetMs = tav::match::turnBudgetMs(secondsOf(before, mover));
+    if (plan.options.clock == Clock::Referee && budgetMs > 0)
+        budgetMs = static_cast<int>(
+            std::min<qint64>(std::numeric_limits<int>::max(),
+                             static_cast<qint64>(budgetMs) + plan.options.marginMs));
+
+    turn = tav::match::TurnRecord{};
+    turn.side = mover;
+    turn.step = before.step;
+    tav::match::OutputCapture& capture = mover == 'A' ? *captureA : *captureB;
+    capture.beginTurn(QString("turn at step %1").arg(before.step));
+
+    process = new QProcess(this);
+    process->setWorkingDirectory(folder);
+    QProcessEnvironment environment = baseEnvironment();
+    environment.insert("TAV_SEED", QString::number(game.seed));
+    process->setProcessEnvironment(environment);
+    tav::match::captureOutput(*process, capture);
+    tav::match::startInOwnProcessGroup(*process);
+    connect(process, &QProcess::finished, this,
+            [this](int exitCode, QProcess::ExitStatus status) { onFinished(exitCode, status); });
+    connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            onFailedToStart();
+    });
+    connect(process, &QProcess::started, this, [this, budgetMs] { budgetTimer.start(budgetMs); });
+
+    turnClock.start();
+    process->start(program, QStringList(), QIODevice::ReadWrite);
+    if (process && process->processId() > 0) {
+        group = process->processId();
+        live.add(group);
+    }
+}
+
+void GameRun::endTurnProcesses() {
+    if (group <= 0)
+        return;
+    tav::match::endProcessTree(group, live.predicate());
+    live.remove(group);
+    group = 0;
+}
+
+void GameRun::stopProcess() {
+    budgetTimer.stop();
+    delayTimer.stop();
+    if (!process)
+        return;
+    process->disconnect(this);
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        endTurnProcesses();
+        process->waitForFinished(-1); // SIGKILL cannot be refused: reap the leader now
+    }
+    endTurnProcesses();
+    QProcess* done = process;
+    process = nullptr;
+    done->deleteLater();
+}
+
+void GameRun::abort() {
+    stopProcess();
+}
+
+void GameRun::onFailedToStart() {
+    turn.measuredMs = turnClock.elapsed();
+    stopProcess();
+    const Position before = history.back();
+    turn.outcome = "too slow";
+    history.push_back(tav::match::lostTurnEntry(before));
+    lose(TurnFailure::TooSlow, before);
+}
+
+void GameRun::onTimeout() {
+    turn.measuredMs = turnClock.elapsed();
+    tav::match::drainOutput(*process, turn.side == 'A' ? *captureA : *captureB);
+    stopProcess();
+    const Position before = history.back();
+    turn.outcome = "too slow";
+    history.push_back(tav::match::lostTurnEntry(before));
+    lose(TurnFailure::TooSlow, before);
+}
+
+void GameRun::onFinished(int exitCode, int exitStatus) {
+    turn.measuredMs = turnClock.elapsed();
+    budgetTimer.stop();
+    if (exitStatus == QProcess::CrashExit)
+        turn.signal = exitCode; // the signal's number on this platform
+    else
+        turn.exitCode = exitCode;
+    tav::match::drainOutput(*process, turn.side == 'A' ? *captureA : *captureB);
+    // Whatever the program left running must not touch the position file from now on.
+    endTurnProcesses();
+    process->disconnect(this);
+    process->deleteLater();
+    process = nullptr;
+    judge();
+}
+
+void GameRun::judge() {
+    const Position before = history.back();
+    Position position;
+    try {
+        position = tav::logic::readPosition(workingFile(), plan.options.gameType);
+    } catch (const tav::logic::Error& error) {
+        if (tav::match::isTurnLimit(error.message)) {
+            turn.outcome = "turn limit";
+            finish("draw", tav::match::turnLimitResultText(error.message));
+        } else {
+            turn.outcome = "unreadable";
+            history.push_back(tav::match::lostTurnEntry(before));
+            lose(TurnFailure::Unreadable, before, error.message);
+        }
+        return;
+    }
+    turn.reportedMs = std::llround(
+        (secondsOf(before, turn.side) - secondsOf(position, turn.side)) * 1000.0);
+    history.push_back(position);
+
+    QString moveText;
+    try {
+        moveText = tav::logic::checkMove(history[history.size() - 2], history.back());
+    } catch (const tav::logic::Error& error) {
+        turn.outcome = "refused";
+        // Judged by the position the mover started from, whatever the step now says.
+        lose(TurnFailure::Refused, before, error.message);
+        return;
+    }
+    turn.move = moveText;
+    turn.outcome = "moved";
+    Position& last = history.back();
+    record.log.append(tav::match::moveRowText(last.step, moveText, last.state));
+
+    if (const std::optional<QString> result = tav::match::decidedResultText(last.state)) {
+        finish(resultOfState(last.state), *result);
+        return;
+    }
+    record.turns.append(turn);
+    if (plan.options.clock == Clock::Referee && !applyRefereeClock(last, turn.measuredMs))
+        return;
+    scheduleTurn();
+}
+
+bool GameRun::applyRefereeClock(Position& position, qint64 measuredMs) {
+    // The mover's time is what it had less what the runner measured; the other side's is what
+    // it had. What the program wrote about either does not count.
+    const Position& before = history[history.size() - 2];
+    const double left = std::max(0.0, secondsOf(before, turn.side) - measuredMs / 1000.0);
+    position.timeA = turn.side == 'A' ? left : before.timeA;
+    position.timeB = turn.side == 'B' ? left : before.timeB;
+    if (writeFile(workingFile(), tav::match::positionFileText(position)))
+        return true;
+    fail();
+    return false;
+}
+
+void GameRun::fail() {
+    emit failed(QString("cannot write %1").arg(workingFile()));
+}
+
+void GameRun::lose(TurnFailure failure, const Position& before, const QString& message) {
+    const tav::match::Walkover walkover = tav::match::walkoverFor(failure, before, message);
+    Position& last = history.back();
+    tav::match::awardWalkoverScores(last, walkover.winner);
+    record.log.append(tav::match::walkoverRowText(last.step));
+    finish(QString(QChar(walkover.winner)), tav::match::walkoverResultText(walkover),
+           walkover.reason);
+}
+
+void GameRun::finish(const QString& result, const QString& resultText, const QString& reason) {
+    record.turns.append(turn);
+    record.result = result;
+    record.resultText = resultText;
+    record.reason = reason;
+    record.scoreA = history.back().scoreA;
+    record.scoreB = history.back().scoreB;
+    for (const Position& position : history)
+        record.positions.append(tav::match::positionFileText(position));
+    emit finished(record);
+}
+
+} // namespace tav::runner
