@@ -106,11 +106,19 @@ private slots:
         QTest::newRow("allocates 4 GB")
             << "python3 -c 'bytearray(4 << 30)' 2>/dev/null && echo allocated || echo refused"
             << QByteArray("refused");
-        QTest::newRow("fork bomb")
-            // dash gives up on a failed fork at once; bash would retry for seconds.
-            << "exec sh -c 'for i in $(seq 300); do sleep 30 & done 2>/dev/null;"
-               " ls /proc | grep -c [0-9]'"
-            << QByteArray("");
+        QTest::newRow("fork bomb") << "python3 -c '\n"
+                                      "import os, time\n"
+                                      "forks = 0\n"
+                                      "for _ in range(300):\n"
+                                      "    try:\n"
+                                      "        if os.fork() == 0:\n"
+                                      "            time.sleep(30)\n"
+                                      "            os._exit(0)\n"
+                                      "    except OSError:\n"
+                                      "        break\n"
+                                      "    forks += 1\n"
+                                      "print(forks)'"
+                                   << QByteArray("");
     }
 
     void hostileActsFail() {
