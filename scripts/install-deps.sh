@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev
     xvfb xauth
     fontconfig fonts-crosextra-carlito fonts-liberation2
+    bubblewrap util-linux python3
 )
 
 missing=()
