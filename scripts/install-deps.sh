@@ -10,6 +10,7 @@ packages=(
     xvfb xauth
     fontconfig fonts-crosextra-carlito fonts-liberation2
     bubblewrap util-linux python3
+    slurm-wlm munge parallel
 )
 
 missing=()
