@@ -10,6 +10,8 @@ packages=(
     libgtest-dev
     xvfb xauth
     fontconfig fonts-crosextra-carlito fonts-liberation2
+    bubblewrap util-linux python3
+    slurm-wlm munge parallel
 )
 
 missing=()
