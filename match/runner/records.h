@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/game_record.h"
+#include "runner/plan.h"
 
 #include <QFile>
 #include <QList>
@@ -19,6 +20,14 @@ QString gameFolder(const QString& dir, int index);
 // out (their games run again), and said in `problems`.
 std::map<int, tav::match::GameRecord> loadFinishedGames(const QString& dir,
                                                         QStringList* problems = nullptr);
+
+// The same for the games of `indices` only, without looking at any other folder.
+std::map<int, tav::match::GameRecord>
+loadFinishedGames(const QString& dir, const QList<int>& indices, QStringList* problems = nullptr);
+
+// Whether a record is the game the plan has at its index: a record of another run does not
+// count in this one.
+bool belongsToPlan(const tav::match::GameRecord& record, const Plan& plan);
 
 // Makes an empty folder for game `index`, removing what an unfinished earlier try left.
 bool prepareGameFolder(const QString& dir, int index, QString* error);
