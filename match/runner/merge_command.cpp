@@ -3,6 +3,7 @@
 #include "core/game_record.h"
 #include "runner/match_command.h"
 #include "runner/plan_file.h"
+#include "runner/record_scan.h"
 #include "runner/records.h"
 #include "runner/shards.h"
 #include "runner/standings.h"
@@ -132,6 +133,34 @@ ShardsSeen checkShards(const QStringList& folders, const QJsonObject& planFile, 
     return seen;
 }
 
+// The plan every folder holds; says in `inconsistencies` which folder holds another one, and
+// in `error` which holds none.
+std::optional<QJsonObject> readTheOnePlan(const QStringList& folders,
+                                          Inconsistencies& inconsistencies, QString* error) {
+    std::optional<QJsonObject> planFile;
+    QByteArray planBytes;
+    for (const QString& dir : folders) {
+        // Shards copy the plan byte for byte: only a copy that differs needs reading, which
+        // for a long run is most of the time merge takes.
+        const QByteArray bytes = fileBytes(dir + "/plan.json");
+        if (planFile && !bytes.isEmpty() && bytes == planBytes)
+            continue;
+        const std::optional<QJsonObject> found = readPlanFile(dir + "/plan.json", error);
+        if (!found) {
+            *error += " (every folder to merge holds the plan it ran)";
+            return std::nullopt;
+        }
+        if (!planFile) {
+            planFile = found;
+            planBytes = bytes;
+        } else if ((*found)["planHash"] != (*planFile)["planHash"]) {
+            inconsistencies.add(
+                QString("%1 holds another plan than %2").arg(dir, folders[0] + "/plan.json"));
+        }
+    }
+    return planFile;
+}
+
 // The missing games of one shard and how to play them.
 struct MissingShard {
     Shard shard;
@@ -145,18 +174,10 @@ struct MissingShard {
 int mergeRuns(const MergeOptions& options) {
     const QStringList folders = distinctFolders(options.dirs);
     Inconsistencies inconsistencies;
-    std::optional<QJsonObject> planFile;
-    for (const QString& dir : folders) {
-        QString error;
-        const std::optional<QJsonObject> found = readPlanFile(dir + "/plan.json", &error);
-        if (!found)
-            return refuse(error + " (every folder to merge holds the plan it ran)");
-        if (!planFile)
-            planFile = found;
-        else if ((*found)["planHash"] != (*planFile)["planHash"])
-            inconsistencies.add(
-                QString("%1 holds another plan than %2").arg(dir, folders[0] + "/plan.json"));
-    }
+    QString error;
+    std::optional<QJsonObject> planFile = readTheOnePlan(folders, inconsistencies, &error);
+    if (!error.isEmpty())
+        return refuse(error);
     if (inconsistencies.any())
         return inconsistencies.sayAll();
     Plan plan;
@@ -165,6 +186,7 @@ int mergeRuns(const MergeOptions& options) {
     } catch (const PlanError& problem) {
         return refuse(QString("%1/plan.json: %2").arg(folders[0], problem.message));
     }
+    planFile->remove("plan"); // read into `plan`; a long run's games take much memory as JSON
     QStringList players;
     for (const PlayerEntry& player : plan.options.players)
         players.append(player.name);
@@ -180,39 +202,29 @@ int mergeRuns(const MergeOptions& options) {
     // their turns would not fit in memory together.
     Standings standings(players);
     std::vector<int> recordFolder(plan.games.size(), -1);
-    for (int folder = 0; folder < folders.size(); ++folder) {
-        const QDir games(folders[folder] + "/games");
-        for (const QString& name : games.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            bool numbered = false;
-            const int index = name.toInt(&numbered);
-            const QString path = games.filePath(name) + "/game.json";
-            if (!numbered || !QFile::exists(path))
-                continue; // not a game, or one that has not ended
-            QString error;
-            std::optional<tav::match::GameRecord> record;
-            if (const std::optional<QJsonObject> json = tav::match::readJsonFile(path, &error))
-                record = tav::match::gameRecordFromJson(*json, &error);
-            if (!record) {
-                say(QString("left out, its game counts as missing: %1: %2").arg(path, error));
-                continue;
-            }
-            if (record->index != index || !belongsToPlan(*record, plan)) {
-                inconsistencies.add(
-                    QString("%1 is not the record of game %2 of this plan").arg(path, name));
-                continue;
-            }
-            if (const int earlier = recordFolder[index]; earlier >= 0) {
-                const QString other = QString("%1/games/%2/game.json").arg(folders[earlier], name);
-                if (fileBytes(other) != fileBytes(path))
-                    inconsistencies.add(QString("game %1 has two different records, %2 and %3: "
-                                                "it was played twice; remove one")
-                                            .arg(name, other, path));
-                continue;
-            }
-            recordFolder[index] = folder;
-            standings.add(*record);
+    scanRecords(folders, [&](FoundRecord& found) {
+        const QString name = QString::number(found.index);
+        if (!found.record) {
+            say(QString("left out, its game counts as missing: %1: %2")
+                    .arg(found.path, found.error));
+            return;
         }
-    }
+        if (found.record->index != found.index || !belongsToPlan(*found.record, plan)) {
+            inconsistencies.add(
+                QString("%1 is not the record of game %2 of this plan").arg(found.path, name));
+            return;
+        }
+        if (const int earlier = recordFolder[found.index]; earlier >= 0) {
+            const QString other = QString("%1/games/%2/game.json").arg(folders[earlier], name);
+            if (fileBytes(other) != fileBytes(found.path))
+                inconsistencies.add(QString("game %1 has two different records, %2 and %3: it "
+                                            "was played twice; remove one")
+                                        .arg(name, other, found.path));
+            return;
+        }
+        recordFolder[found.index] = found.folder;
+        standings.add(*found.record);
+    });
     if (inconsistencies.any())
         return inconsistencies.sayAll();
 
