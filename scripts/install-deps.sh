@@ -7,6 +7,7 @@ packages=(
     build-essential cmake
     qt6-base-dev libgl-dev
     libbenchmark-dev
+    libgtest-dev
     xvfb xauth
     fontconfig fonts-crosextra-carlito fonts-liberation2
     bubblewrap util-linux python3
