@@ -7,6 +7,7 @@ packages=(
     build-essential cmake
     qt6-base-dev libgl-dev
     libbenchmark-dev
+    python3
     xvfb xauth
     fontconfig fonts-crosextra-carlito fonts-liberation2
 )
