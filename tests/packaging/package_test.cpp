@@ -272,5 +272,5 @@ void PackageTest::launcherStartsBoard() {
     }
 }
 
-QTEST_MAIN(PackageTest)
+QTEST_GUILESS_MAIN(PackageTest)
 #include "package_test.moc"
