@@ -1,10 +1,10 @@
 #include "example_game.h"
 
+#include "core/turn_budget.h"
 #include "logic/confirm.h"
 #include "logic/error.h"
 #include "logic/position_reader.h"
 #include "logic/referee.h"
-#include "window/turn_budget.h"
 
 #include <QFile>
 #include <QProcess>
@@ -63,8 +63,8 @@ GameRecord playGame(const QString& program, int gameType, const QByteArray& star
         player.setStandardOutputFile(QProcess::nullDevice());
         player.start(program, {});
         const bool started = player.waitForStarted(startWaitMs);
-        if (!started ||
-            !player.waitForFinished(turnBudgetMs(sideA ? current.timeA : current.timeB))) {
+        if (!started || !player.waitForFinished(
+                            tav::match::turnBudgetMs(sideA ? current.timeA : current.timeB))) {
             player.kill();
             player.waitForFinished();
             record.walkover = sideA ? "A was too slow" : "B was too slow";
