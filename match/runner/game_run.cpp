@@ -8,7 +8,6 @@
 #include "logic/position_reader.h"
 #include "logic/referee.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 

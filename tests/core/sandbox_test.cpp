@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -161,10 +162,12 @@ private slots:
     }
 
     void childLeftRunningAfterTheMoveIsEnded() {
-        runTurn("sleep 60 & echo $! > child; echo moved > matrix.txt");
-        // The pid inside the sandbox means nothing outside; look for any sleeper of ours.
+        // A name no other process of the machine has: pids inside the sandbox mean nothing
+        // outside, so the child is looked for by name.
+        const QString name = "tav-sandboxed-child-" + QFileInfo(scratch.path()).fileName();
+        runTurn(QString("(exec -a %1 sleep 60) & echo moved > matrix.txt").arg(name));
         QProcess ps;
-        ps.start("pgrep", {"-f", "sleep 60"});
+        ps.start("pgrep", {"-f", name});
         ps.waitForFinished();
         QCOMPARE(ps.readAll().trimmed(), QByteArray());
         QFile moved(work + "/matrix.txt");

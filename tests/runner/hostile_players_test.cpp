@@ -57,7 +57,8 @@ private slots:
             << players::writes(positionFile("B 2 U", "0 29.5", "0 30.0", boards::afterF7F6()))
             << "30.0" << board << "Corrupted turn. B wins! (Walkover)"
             << "Corrupted turn" << aLost << 0 << 3 << "exit 0";
-        QTest::newRow("leaves a grandchild running") << "sleep 60 &\nsetsid sleep 60 &\n" + aMoves
+        // Not "sleep 60": another suite looks for that machine-wide while it runs.
+        QTest::newRow("leaves a grandchild running") << "sleep 57 &\nsetsid sleep 57 &\n" + aMoves
                                                      << "30.0" << board << "Player A wins the game!"
                                                      << "" << aWinsRows << 0 << 0 << "exit 0";
         QTest::newRow("floods its output")

@@ -122,6 +122,20 @@ private slots:
         }
         QCOMPARE(table["pairs"].toObject()["player"].toString(), QString("p"));
     }
+
+    // The sequential test ends a run that has seen enough, and says which hypothesis won.
+    void sprtStopsTheRun() {
+        PlayerFolder folder;
+        const QString out = folder.path("run");
+        const RunnerRun run =
+            runTavmatch({"--player", "p=" SEEDED_PLAYER_PATH, "--player", "q=" SEEDED_PLAYER_PATH,
+                         "--type", "3", "--games", "400", "--seed", "2", "--concurrency", "1",
+                         "--sprt", "0,150,0.2,0.2", "--out", out});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains("Stopped early: SPRT for p"), run.out.constData());
+        QVERIFY(run.out.contains("accept H0"));
+        QVERIFY(!gameRecord(out, 399));
+    }
 };
 
 QTEST_GUILESS_MAIN(ResumeTest)

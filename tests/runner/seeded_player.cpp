@@ -1,7 +1,9 @@
 // A test player for game type 3 that plays at once and the same way every time for the same
 // TAV_SEED: it moves a checker of its own to an empty cell, both drawn from the seed and the
 // step, and now and then declares its own win, so that runs end with every kind of result.
-// Plain C++: the runner's tests and benches want a player that costs nothing but its start.
+// With TAV_NEVER_WIN set it never declares a win, so games run to the turn limit, as long as
+// real games: the benches measure turns, not game endings. Plain C++: the runner's tests and
+// benches want a player that costs nothing but its start.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -52,7 +54,7 @@ int main() {
         rows[from / 8][from % 8] = '-';
     }
     random = mix(random);
-    const bool declaresWin = step >= 6 && random % 9 == 0;
+    const bool declaresWin = !std::getenv("TAV_NEVER_WIN") && step >= 6 && random % 9 == 0;
 
     std::ostringstream out;
     out << (team == 'A' ? 'B' : 'A') << ' ' << step + 1 << ' ' << (declaresWin ? team : 'U')
