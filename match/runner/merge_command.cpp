@@ -122,13 +122,23 @@ ShardsSeen checkShards(const QStringList& folders, const QJsonObject& planFile, 
                     if (force)
                         say("--force: " + text);
                     else
-                        inconsistencies.add(text + "; rerun that shard with the planned program "
-                                                   "in a fresh folder, or add --force to count it");
+                        inconsistencies.add(text + "; to replace its games, remove them and " +
+                                            QFileInfo(record.path).fileName() +
+                                            " and run the shard again, or add --force to count "
+                                            "them");
                 }
             }
         }
         for (const QString& problem : problems)
             say("left out: " + problem);
+        // A run of the command line into this folder says its programs in run.json.
+        if (const std::optional<QJsonObject> run = tav::match::readJsonFile(dir + "/run.json"))
+            for (const QJsonValue& player : (*run)["players"].toArray())
+                if (player.toObject()["sha256"] != planned[player.toObject()["name"].toString()])
+                    inconsistencies.add(
+                        QString("%1/run.json: a run of the command line played %2 with another "
+                                "program than planned")
+                            .arg(dir, player.toObject()["name"].toString()));
     }
     return seen;
 }
@@ -168,6 +178,33 @@ struct MissingShard {
     bool started = false;
     QString command;
 };
+
+// The games without a record, by the shard that plays them, with the command that does: the
+// split the shards ran with (or --shards), else the whole plan as one shard.
+std::map<int, MissingShard> missingByShard(const Plan& plan, const std::vector<int>& recordFolder,
+                                           const ShardsSeen& shards, const MergeOptions& options,
+                                           const QStringList& folders) {
+    const int count = options.shards > 0          ? options.shards
+                      : shards.counts.size() == 1 ? *shards.counts.begin()
+                                                  : 1;
+    std::map<int, MissingShard> missing;
+    for (const PlannedGame& game : plan.games) {
+        if (recordFolder[game.index] >= 0)
+            continue;
+        const Shard shard{shardOfGame(game, count), count};
+        MissingShard& entry = missing[shard.number];
+        if (entry.games.isEmpty()) {
+            const auto home = shards.folderOf.find(shardText(shard));
+            entry.shard = shard;
+            entry.started = home != shards.folderOf.end();
+            entry.command =
+                shardCommand(options.tavmatch,
+                             (entry.started ? home->second : folders[0]) + "/plan.json", shard);
+        }
+        entry.games.append(game.index);
+    }
+    return missing;
+}
 
 } // namespace
 
@@ -228,26 +265,8 @@ int mergeRuns(const MergeOptions& options) {
     if (inconsistencies.any())
         return inconsistencies.sayAll();
 
-    const int count = options.shards > 0          ? options.shards
-                      : shards.counts.size() == 1 ? *shards.counts.begin()
-                                                  : 1;
-    std::map<int, MissingShard> missing;
-    for (const PlannedGame& game : plan.games) {
-        if (recordFolder[game.index] >= 0)
-            continue;
-        const Shard shard{shardOfGame(game, count), count};
-        MissingShard& entry = missing[shard.number];
-        if (entry.games.isEmpty()) {
-            const auto home = shards.folderOf.find(shardText(shard));
-            entry.shard = shard;
-            entry.started = home != shards.folderOf.end();
-            entry.command =
-                shardCommand(options.tavmatch,
-                             (entry.started ? home->second : folders[0]) + "/plan.json", shard);
-        }
-        entry.games.append(game.index);
-    }
-
+    const std::map<int, MissingShard> missing =
+        missingByShard(plan, recordFolder, shards, options, folders);
     std::optional<Standings::SprtVerdict> verdict;
     if (!options.sprt.isEmpty())
         verdict = standings.sprtVerdict(options.sprt);

@@ -50,6 +50,23 @@ int placePlan(const QString& dir, const QJsonObject& planFile, bool* alreadyTher
     return exitDone;
 }
 
+// Why the shard must not play with the programs found; with `force`, only said.
+std::optional<QString> programRefusal(const QList<ProgramCheck>& programs, bool force) {
+    for (const ProgramCheck& program : programs) {
+        if (!program.changed())
+            continue;
+        const QString what =
+            QString("the program of player %1 (%2) %3 the planned one")
+                .arg(program.name, program.path,
+                     program.currentSha256.isEmpty() ? "cannot be read, unlike" : "differs from");
+        if (!force)
+            return what + "; put the planned program there, or add --force to play with this "
+                          "one (merge then refuses to mix them)";
+        std::fprintf(stderr, "tavmatch: --force: %s\n", qPrintable(what));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int writePlan(const MatchOptions& options, const QString& version, const QString& tavmatch,
@@ -119,24 +136,17 @@ int runShard(const ShardRunOptions& options) {
     }
 
     const QList<ProgramCheck> programs = checkPrograms(*planFile);
-    for (const ProgramCheck& program : programs) {
-        if (!program.changed())
-            continue;
-        const QString what =
-            QString("the program of player %1 (%2) %3 the planned one")
-                .arg(program.name, program.path,
-                     program.currentSha256.isEmpty() ? "cannot be read, unlike" : "differs from");
-        if (!options.force)
-            return refuse(what + "; put the planned program there, or add --force to play "
-                                 "with this one (merge then refuses to mix them)");
-        std::fprintf(stderr, "tavmatch: --force: %s\n", qPrintable(what));
-    }
+    if (const std::optional<QString> refusal = programRefusal(programs, options.force))
+        return refuse(*refusal);
 
     const QString dir = options.outDir.isEmpty() ? QFileInfo(planPath).absolutePath()
                                                  : QDir(options.outDir).absolutePath();
-    bool alreadyThere = false;
-    if (const int status = placePlan(dir, *planFile, &alreadyThere); status != exitDone)
-        return status;
+    // A shard writing elsewhere takes the plan along, for merge.
+    bool alreadyCopied = false;
+    if (QFileInfo(dir + "/plan.json").canonicalFilePath() !=
+        QFileInfo(planPath).canonicalFilePath())
+        if (const int status = placePlan(dir, *planFile, &alreadyCopied); status != exitDone)
+            return status;
     const QString hash = (*planFile)["planHash"].toString();
     if (!recordShardStart(dir, options.shard, hash, programs, options.force, &error)) {
         std::fprintf(stderr, "tavmatch: %s\n", qPrintable(error));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -37,7 +38,14 @@ QStringList rerunCommands(const QByteArray& mergeErrors) {
     return commands;
 }
 
-enum Fault { AnotherPlan, RecordedTwiceDifferently, RecordOfAnotherPlan, NoPlan, SameFolderTwice };
+enum Fault {
+    AnotherPlan,
+    RecordedTwiceDifferently,
+    RecordOfAnotherPlan,
+    NoPlan,
+    CommandLineRunOfAnotherProgram,
+    SameFolderTwice
+};
 
 } // namespace
 
@@ -150,6 +158,8 @@ private slots:
         QTest::newRow("a game of another plan slipped in")
             << RecordOfAnotherPlan << 2 << "is not the record of game 3";
         QTest::newRow("a folder without the plan") << NoPlan << 2 << "plan.json";
+        QTest::newRow("a forced run of the command line in the plan's folder")
+            << CommandLineRunOfAnotherProgram << 2 << "a run of the command line played p";
         QTest::newRow("the same folder twice and a copy: nothing counts twice")
             << SameFolderTwice << 0 << "";
     }
@@ -186,6 +196,20 @@ private slots:
         case NoPlan:
             QVERIFY(QDir().mkpath(second));
             break;
+        case CommandLineRunOfAnotherProgram: {
+            // What the command line's run.json says after a resume with --force.
+            const std::optional<QJsonObject> run = tav::match::readJsonFile(first + "/run.json");
+            QVERIFY(run);
+            QJsonObject changed = *run;
+            QJsonArray players = changed["players"].toArray();
+            QJsonObject p = players[0].toObject();
+            p["sha256"] = QString(64, '0');
+            players[0] = p;
+            changed["players"] = players;
+            QVERIFY(tav::match::writeJsonFileAtomically(first + "/run.json", changed));
+            folders = {first};
+            break;
+        }
         case SameFolderTwice:
             QVERIFY(copyFolder(played, second));
             folders = {first, first + "/", second};
