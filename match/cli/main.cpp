@@ -131,6 +131,8 @@ int runPlan(const QStringList& arguments) {
                       "Print the commands of N shards, one a line, for GNU parallel; they take "
                       "--concurrency (default 1) and --delay from here.",
                       "N"});
+    parser.addPositionalArgument("plan", "The command.");
+    // Parsed without the command's name, which the run's options do not expect.
     QStringList withoutCommand = arguments;
     withoutCommand.removeAt(1);
     if (!parse(parser, withoutCommand))

@@ -321,6 +321,10 @@ private slots:
             << QStringList{"run", "--plan", "GAME"} << "not a plan written by tavmatch plan";
         QTest::newRow("an edited plan")
             << QStringList{"run", "--plan", "EDITED"} << "has been changed since it was written";
+        QTest::newRow("an SPRT in a plan")
+            << QStringList{"plan",   "--player",      "a=x",   "--player", "b=y",
+                           "--sprt", "0,5,0.05,0.05", "--out", "o"}
+            << "--sprt is not part of a plan";
         QTest::newRow("merge of nothing") << QStringList{"merge"} << "merge DIR...";
     }
 
