@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -29,7 +28,7 @@ std::optional<QByteArray> fileContents(const QString& path, QString* error) {
     if (descriptor < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = qt_error_string(errno);
         return QByteArray();
     }
     QByteArray bytes;
@@ -38,13 +37,13 @@ std::optional<QByteArray> fileContents(const QString& path, QString* error) {
     while ((count = ::read(descriptor, buffer, sizeof buffer)) > 0)
         bytes.append(buffer, count);
     if (count < 0)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = qt_error_string(errno);
     ::close(descriptor);
     return bytes;
 }
 
 // False when the game has no record yet.
-bool read(FoundRecord& found) {
+bool readRecord(FoundRecord& found) {
     const std::optional<QByteArray> bytes = fileContents(found.path, &found.error);
     if (!bytes)
         return false;
@@ -100,7 +99,7 @@ void scanRecords(const QStringList& folders, const std::function<void(FoundRecor
             std::atomic<size_t> next{0};
             const auto work = [&] {
                 for (size_t i; (i = next++) < batch.size();)
-                    present[i] = read(batch[i]);
+                    present[i] = readRecord(batch[i]);
             };
             std::vector<std::thread> helpers;
             for (int helper = 1; helper < threads; ++helper)
