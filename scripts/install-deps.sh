@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev
     libgtest-dev
     xvfb xauth
+    chromium chromium-driver
     fontconfig fonts-crosextra-carlito fonts-liberation2
 )
 

@@ -1,5 +1,6 @@
 // tavmatch: plays many games between player programs without the window, under the board's
 // own referee, and keeps every game. This file only reads the command line.
+#include "report/report_command.h"
 #include "runner/match_command.h"
 
 #include <QCommandLineParser>
@@ -28,6 +29,8 @@ Examples:
   The same command again resumes a stopped run. The standings of a run folder:
     tavmatch stats /tmp/match
     tavmatch stats /tmp/match --json
+  The results page (standings, crosstable, Elo chart, games, replays) in one HTML file:
+    tavmatch report /tmp/match -o match.html
 
 Each game runs in DIR/games/<index>/ with its own matrix.txt; its record is game.json there.
 Players get no arguments; the environment variable TAV_SEED holds the game's seed.
@@ -143,6 +146,29 @@ int runStats(const QStringList& arguments) {
     return tav::runner::printStats(parser.positionalArguments()[1], parser.isSet("json"));
 }
 
+int runReport(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Writes the results page of a run folder: one HTML file that needs no network.");
+    parser.addHelpOption();
+    parser.addOption({{"o", "output"}, "The page to write (default: DIR/report.html).", "FILE"});
+    parser.addPositionalArgument("report", "The command.");
+    parser.addPositionalArgument("DIR", "The run folder (--out of the run).");
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "tavmatch: %s\n", qPrintable(parser.errorText()));
+        return tav::runner::exitBadUsage;
+    }
+    if (parser.isSet("help"))
+        parser.showHelp(0);
+    if (parser.positionalArguments().size() != 2) {
+        std::fprintf(stderr, "tavmatch: report DIR [-o FILE] is wanted\n");
+        return tav::runner::exitBadUsage;
+    }
+    const QString dir = parser.positionalArguments()[1];
+    return tav::report::writeReport(dir, parser.isSet("output") ? parser.value("output")
+                                                                : dir + "/report.html");
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -152,6 +178,8 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.value(1) == "stats")
         return runStats(arguments);
+    if (arguments.value(1) == "report")
+        return runReport(arguments);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -4,6 +4,14 @@
 
 namespace tav::match {
 
+namespace {
+
+QByteArray headingLine(const QString& heading) {
+    return "--- " + heading.toUtf8() + " ---\n";
+}
+
+} // namespace
+
 OutputCapture::OutputCapture(const QString& path, qint64 cap) : file(path), cap(cap) {}
 
 bool OutputCapture::ensureOpen() {
@@ -13,7 +21,7 @@ bool OutputCapture::ensureOpen() {
 void OutputCapture::beginTurn(const QString& heading) {
     if (cut || !ensureOpen())
         return;
-    file.write("--- " + heading.toUtf8() + " ---\n");
+    file.write(headingLine(heading));
     file.flush();
 }
 
@@ -32,6 +40,36 @@ void OutputCapture::append(const QByteArray& bytes) {
                    " bytes in this game ---\n");
     }
     file.flush();
+}
+
+QString turnHeading(int step) {
+    return QString("turn at step %1").arg(step);
+}
+
+QList<QByteArray> outputOfTurns(const QByteArray& fileText, const QList<int>& steps) {
+    // Where each turn's heading starts and its text begins; -1 for a heading never written
+    // (the output was cut before that turn).
+    QList<qsizetype> headingAt(steps.size(), -1);
+    QList<qsizetype> textAt(steps.size(), -1);
+    qsizetype searchFrom = 0;
+    for (qsizetype turn = 0; turn < steps.size(); ++turn) {
+        const QByteArray heading = headingLine(turnHeading(steps[turn]));
+        const qsizetype found = fileText.indexOf(heading, searchFrom);
+        if (found < 0)
+            continue;
+        headingAt[turn] = found;
+        textAt[turn] = found + heading.size();
+        searchFrom = textAt[turn];
+    }
+    QList<QByteArray> outputs(steps.size());
+    qsizetype nextHeading = fileText.size();
+    for (qsizetype turn = steps.size() - 1; turn >= 0; --turn) {
+        if (textAt[turn] < 0)
+            continue;
+        outputs[turn] = fileText.mid(textAt[turn], nextHeading - textAt[turn]);
+        nextHeading = headingAt[turn];
+    }
+    return outputs;
 }
 
 void captureOutput(QProcess& process, OutputCapture& capture) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 class QProcess;
@@ -30,6 +32,14 @@ private:
     qint64 kept = 0;
     bool cut = false;
 };
+
+// The heading of the output of the turn that starts from the position at `step`.
+QString turnHeading(int step);
+
+// A side's output file cut back into its turns: for each of `steps` (the steps that side's turns
+// started from, in order) the text after that turn's heading. The headings are looked for in
+// order, so a program that prints a heading of its own can only move text between its turns.
+QList<QByteArray> outputOfTurns(const QByteArray& fileText, const QList<int>& steps);
 
 // Sends the program's standard output and error, merged in the order they came, to `capture`
 // as they arrive. Call before starting the process; call drainOutput once it has finished.

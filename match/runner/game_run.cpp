@@ -106,7 +106,7 @@ void GameRun::beginTurn() {
     turn.side = mover;
     turn.step = before.step;
     tav::match::OutputCapture& capture = mover == 'A' ? *captureA : *captureB;
-    capture.beginTurn(QString("turn at step %1").arg(before.step));
+    capture.beginTurn(tav::match::turnHeading(before.step));
 
     process = new QProcess(this);
     process->setWorkingDirectory(folder);

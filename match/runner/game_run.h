@@ -2,6 +2,7 @@
 
 #include "core/game_record.h"
 #include "core/output_capture.h"
+#include "core/turn_rules.h"
 #include "logic/position.h"
 #include "runner/live_turns.h"
 #include "runner/plan.h"

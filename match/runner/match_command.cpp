@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cstdio>
@@ -197,15 +196,7 @@ int printStats(const QString& dir, bool json) {
     const std::map<int, tav::match::GameRecord> finished = loadFinishedGames(dir, &problems);
     for (const QString& problem : problems)
         std::fprintf(stderr, "tavmatch: left out: %s\n", qPrintable(problem));
-    // The players in the order the run named them, so that the same player's view is shown.
-    QStringList players;
-    if (const std::optional<QJsonObject> run = tav::match::readJsonFile(dir + "/run.json"))
-        for (const QJsonValue& player : (*run)["players"].toArray())
-            players.append(player.toObject()["name"].toString());
-    for (const auto& [index, record] : finished)
-        for (const QString& name : {record.playerA, record.playerB})
-            if (!players.contains(name))
-                players.append(name);
+    const QStringList players = runPlayers(dir, finished);
     if (players.isEmpty())
         return refuse(dir + " holds no run.json and no finished games");
 

@@ -1,6 +1,7 @@
 #include "runner/records.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace tav::runner {
@@ -29,6 +30,18 @@ std::map<int, tav::match::GameRecord> loadFinishedGames(const QString& dir,
         games[record->index] = *record;
     }
     return games;
+}
+
+QStringList runPlayers(const QString& dir, const std::map<int, tav::match::GameRecord>& finished) {
+    QStringList players;
+    if (const std::optional<QJsonObject> run = tav::match::readJsonFile(dir + "/run.json"))
+        for (const QJsonValue& player : (*run)["players"].toArray())
+            players.append(player.toObject()["name"].toString());
+    for (const auto& [index, record] : finished)
+        for (const QString& name : {record.playerA, record.playerB})
+            if (!players.contains(name))
+                players.append(name);
+    return players;
 }
 
 bool prepareGameFolder(const QString& dir, int index, QString* error) {

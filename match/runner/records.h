@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -19,6 +20,10 @@ QString gameFolder(const QString& dir, int index);
 // out (their games run again), and said in `problems`.
 std::map<int, tav::match::GameRecord> loadFinishedGames(const QString& dir,
                                                         QStringList* problems = nullptr);
+
+// The players of the run in `dir`: in the order its run.json names them, then those found only
+// in `finished`, so that every view of the run shows the same player's side of a match.
+QStringList runPlayers(const QString& dir, const std::map<int, tav::match::GameRecord>& finished);
 
 // Makes an empty folder for game `index`, removing what an unfinished earlier try left.
 bool prepareGameFolder(const QString& dir, int index, QString* error);
