@@ -198,13 +198,12 @@ function showEloChart() {
         low = Math.min(low, row.elo - margin);
         high = Math.max(high, row.elo + margin);
     }
-    const step = niceStep(Math.max(high - low, 40));
+    // At least -25 .. +25, so that a lone point at 0 has an axis around it.
+    low = Math.min(low, -25);
+    high = Math.max(high, 25);
+    const step = niceStep(high - low);
     low = Math.floor(low / step) * step;
     high = Math.ceil(high / step) * step;
-    if (low === high) {
-        low -= step;
-        high += step;
-    }
     const width = 560, left = 130, right = 120, top = 10, rowHeight = 30;
     const height = top + rows.length * rowHeight + 28;
     const x = value => left + (value - low) / (high - low) * (width - left - right);

@@ -121,7 +121,7 @@ void ReportPageTest::initTestCase() {
     const Finished report = runTavmatch({"report", runDir, "-o", work.filePath("run.html")});
     QVERIFY2(report.exitCode == 0, report.errors.constData());
     try {
-        browser = std::make_unique<WebDriver>(1280, 1200);
+        browser = std::make_unique<WebDriver>(1280, 1400);
         openPage(work.filePath("run.html"));
     } catch (const WebDriverError& error) {
         QFAIL(qPrintable(error.message));
