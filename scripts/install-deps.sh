@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the board need.
+# Installs the Debian 12 packages the build, the tests, the board and its .deb need.
 # Safe to run again: packages already present are not fetched twice.
 set -euo pipefail
 
@@ -11,6 +11,9 @@ packages=(
     xvfb xauth
     chromium chromium-driver
     fontconfig fonts-crosextra-carlito fonts-liberation2
+    bubblewrap util-linux python3
+    slurm-wlm munge parallel
+    dpkg-dev desktop-file-utils man-db
 )
 
 missing=()

@@ -89,7 +89,8 @@ MatchOptions readOptions(const QCommandLineParser& parser) {
     if (parser.isSet("openings")) {
         const QStringList parts = parser.value("openings").split(':');
         if (parts.size() != 2)
-            throw Problem{QString("--openings %1: N:PLIES is wanted").arg(parser.value("openings"))};
+            throw Problem{
+                QString("--openings %1: N:PLIES is wanted").arg(parser.value("openings"))};
         options.openings = toInt(parts[0], "openings", 1);
         options.openingPlies = toInt(parts[1], "openings", 1);
     }

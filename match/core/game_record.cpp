@@ -65,18 +65,12 @@ QByteArray positionText(const QJsonArray& lines) {
 } // namespace
 
 QJsonObject gameRecordToJson(const GameRecord& record, bool details) {
-    QJsonObject json{{"format", formatName},
-                     {"index", record.index},
-                     {"pair", record.pair},
-                     {"playerA", record.playerA},
-                     {"playerB", record.playerB},
-                     {"gameType", record.gameType},
-                     {"start", record.start},
-                     {"seed", QString::number(record.seed)},
-                     {"result", record.result},
-                     {"resultText", record.resultText},
-                     {"reason", record.reason},
-                     {"scoreA", record.scoreA},
+    QJsonObject json{{"format", formatName},      {"index", record.index},
+                     {"pair", record.pair},       {"playerA", record.playerA},
+                     {"playerB", record.playerB}, {"gameType", record.gameType},
+                     {"start", record.start},     {"seed", QString::number(record.seed)},
+                     {"result", record.result},   {"resultText", record.resultText},
+                     {"reason", record.reason},   {"scoreA", record.scoreA},
                      {"scoreB", record.scoreB}};
     if (!details)
         return json;

@@ -20,9 +20,16 @@ struct ChildProcess {
     pid_t group;
 };
 
+// What /proc tells of one process.
+struct ProcessStatus {
+    char state;
+    pid_t parent;
+    pid_t group;
+};
+
 // Reads "pid (name) state ppid pgrp ..." from /proc; the name may hold spaces and brackets, so
 // the fields are found after its last ')'.
-bool readParentAndGroup(const char* pidText, pid_t& parent, pid_t& group) {
+bool readStatus(const char* pidText, ProcessStatus& status) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%s/stat", pidText);
     FILE* file = std::fopen(path, "re");
@@ -36,20 +43,21 @@ bool readParentAndGroup(const char* pidText, pid_t& parent, pid_t& group) {
     for (const char* p = buffer; *p; ++p)
         if (*p == ')')
             afterName = p + 1;
-    int parentValue = 0;
-    int groupValue = 0;
-    if (!afterName || std::sscanf(afterName, " %*c %d %d", &parentValue, &groupValue) != 2)
+    char state = '?';
+    int parent = 0;
+    int group = 0;
+    if (!afterName || std::sscanf(afterName, " %c %d %d", &state, &parent, &group) != 3)
         return false;
-    parent = parentValue;
-    group = groupValue;
+    status = {state, parent, group};
     return true;
 }
 
-// What one look at the process table shows: the children of this process, and whether the
-// group being ended still has a member other than its leader.
+// What one look at the process table shows: the children of this process, whether the group
+// being ended still has a member other than its leader, and whether its leader still runs.
 struct ProcessTable {
     std::vector<ChildProcess> children;
     bool groupHasOthers = false;
+    bool leaderRuns = false;
 };
 
 ProcessTable readProcessTable(pid_t endedGroup) {
@@ -61,15 +69,16 @@ ProcessTable readProcessTable(pid_t endedGroup) {
     while (const dirent* entry = readdir(proc)) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
             continue;
-        pid_t parent = 0;
-        pid_t group = 0;
-        if (!readParentAndGroup(entry->d_name, parent, group))
+        ProcessStatus status{};
+        if (!readStatus(entry->d_name, status))
             continue;
         const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-        if (parent == self)
-            table.children.push_back({pid, group});
-        if (group == endedGroup && pid != endedGroup)
+        if (status.parent == self)
+            table.children.push_back({pid, status.group});
+        if (status.group == endedGroup && pid != endedGroup)
             table.groupHasOthers = true;
+        if (pid == endedGroup && status.state != 'Z' && status.state != 'X')
+            table.leaderRuns = true;
     }
     closedir(proc);
     return table;
@@ -111,8 +120,9 @@ void endProcessTree(qint64 group, const IsLiveTurnProcess& isLive) {
             waitpid(child.pid, nullptr, 0);
         }
         // Members still on their way out will be adopted; the leader's zombie, kept for its
-        // QProcess, does not count.
-        if (!foundAny && !table.groupHasOthers)
+        // QProcess, does not count. A killed leader that has not died yet still holds the
+        // children it put in sessions of their own: they come here only once it is gone.
+        if (!foundAny && !table.groupHasOthers && !table.leaderRuns)
             return;
         usleep(500);
     }

@@ -8,7 +8,6 @@
 #include "logic/position_reader.h"
 #include "logic/referee.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -42,13 +41,13 @@ const QProcessEnvironment& baseEnvironment() {
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 } // namespace
 
-GameRun::GameRun(const Plan& plan, const PlannedGame& game, const QString& folder,
-                 LiveTurns& live)
+GameRun::GameRun(const Plan& plan, const PlannedGame& game, const QString& folder, LiveTurns& live)
     : plan(plan), game(game), folder(folder), live(live) {
     budgetTimer.setSingleShot(true);
     budgetTimer.setTimerType(Qt::PreciseTimer);
@@ -211,8 +210,8 @@ void GameRun::judge() {
         }
         return;
     }
-    turn.reportedMs = std::llround(
-        (secondsOf(before, turn.side) - secondsOf(position, turn.side)) * 1000.0);
+    turn.reportedMs =
+        std::llround((secondsOf(before, turn.side) - secondsOf(position, turn.side)) * 1000.0);
     history.push_back(position);
 
     QString moveText;

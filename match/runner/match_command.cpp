@@ -97,7 +97,8 @@ int runMatch(const MatchOptions& options, const QString& version) {
         if (const std::optional<QString> refusal = resumeRefusal(*earlier, fresh, options.force))
             return refuse(QString("cannot resume the run in %1: %2").arg(dir, *refusal));
     }
-    if (!QDir().mkpath(dir) || !tav::match::writeJsonFileAtomically(dir + "/run.json", fresh, &error))
+    if (!QDir().mkpath(dir) ||
+        !tav::match::writeJsonFileAtomically(dir + "/run.json", fresh, &error))
         return refuse(error.isEmpty() ? "cannot make the folder " + dir : error);
 
     std::printf("Seed %s%s\n", qPrintable(QString::number(seed)),
@@ -145,18 +146,17 @@ int runMatch(const MatchOptions& options, const QString& version) {
     InterruptWatch interrupts;
     int stoppedBy = 0;
     QString failure;
-    QObject::connect(&scheduler, &Scheduler::gameFinished,
-                     [&](const tav::match::GameRecord& record) {
-                         standings.add(record);
-                         gamesLog.add(record);
-                         progress.gameFinished(record, standings);
-                         if (!options.sprt.isEmpty() && !verdict &&
-                             standings.pairComplete(record.pair)) {
-                             verdict = standings.sprtStop(options.sprt);
-                             if (verdict)
-                                 scheduler.stop();
-                         }
-                     });
+    QObject::connect(
+        &scheduler, &Scheduler::gameFinished, [&](const tav::match::GameRecord& record) {
+            standings.add(record);
+            gamesLog.add(record);
+            progress.gameFinished(record, standings);
+            if (!options.sprt.isEmpty() && !verdict && standings.pairComplete(record.pair)) {
+                verdict = standings.sprtStop(options.sprt);
+                if (verdict)
+                    scheduler.stop();
+            }
+        });
     QObject::connect(&scheduler, &Scheduler::failed, [&](const QString& message) {
         if (failure.isEmpty())
             failure = message;

@@ -8,7 +8,7 @@ namespace tav::runner {
 
 // Exit statuses of tavmatch.
 constexpr int exitDone = 0;
-constexpr int exitFailed = 1;  // the runner's own files failed
+constexpr int exitFailed = 1;   // the runner's own files failed
 constexpr int exitBadUsage = 2; // bad option, player, map or run folder: nothing was written
 // Stopped by a signal: 128 + its number (130 for SIGINT, 143 for SIGTERM), as shells report it.
 

@@ -29,8 +29,8 @@ void Progress::gameFinished(const tav::match::GameRecord& record, const Standing
         std::fprintf(out, "\r%-100s", qPrintable(line));
         lineOpen = true;
     } else {
-        std::fprintf(out, "game %d (%d/%d): %s (A) - %s (B): %s  [%s]\n", record.index, done,
-                     total, qPrintable(record.playerA), qPrintable(record.playerB),
+        std::fprintf(out, "game %d (%d/%d): %s (A) - %s (B): %s  [%s]\n", record.index, done, total,
+                     qPrintable(record.playerA), qPrintable(record.playerB),
                      qPrintable(record.resultText), qPrintable(standings.progressText()));
     }
     std::fflush(out);

@@ -10,8 +10,7 @@ QString gameFolder(const QString& dir, int index) {
     return QString("%1/games/%2").arg(dir).arg(index);
 }
 
-std::map<int, tav::match::GameRecord> loadFinishedGames(const QString& dir,
-                                                        QStringList* problems) {
+std::map<int, tav::match::GameRecord> loadFinishedGames(const QString& dir, QStringList* problems) {
     std::map<int, tav::match::GameRecord> games;
     const QDir gamesDir(dir + "/games");
     for (const QString& name : gamesDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

@@ -131,8 +131,8 @@ QString Standings::tableText() const {
     table += QString("Pair Elo of %1: %2\n")
                  .arg(first, text(tav::stats::eloText(tav::stats::estimateElo(pentanomial))));
     table += QString("Normalized Elo of %1: %2\n")
-                 .arg(first, text(tav::stats::normalizedEloText(
-                                 tav::stats::normalizedElo(pentanomial))));
+                 .arg(first,
+                      text(tav::stats::normalizedEloText(tav::stats::normalizedElo(pentanomial))));
     table += QString("Likelihood of superiority of %1: %2\n")
                  .arg(first, text(tav::stats::percentText(
                                  tav::stats::likelihoodOfSuperiority(tallies.at(first).games))));

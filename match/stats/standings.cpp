@@ -4,6 +4,7 @@
 #include <map>
 
 namespace tav::stats {
+
 std::vector<StandingRow> buildStandings(const std::vector<PairingResult>& pairings) {
     std::map<std::string, Trinomial> totals;
     for (const PairingResult& pairing : pairings) {

@@ -70,6 +70,9 @@ private slots:
             << "sleep 100 & echo $! > pids; exec sleep 100" << 1 << false;
         QTest::newRow("child in a new session, out of the group")
             << "setsid sleep 100 & echo $! > pids; exit 0" << 1 << true;
+        // Such a child comes here only once the killed wrapper has died.
+        QTest::newRow("wrapper that hangs with a child in a new session")
+            << "setsid sleep 100 & echo $! > pids; exec sleep 100" << 1 << false;
         QTest::newRow("daemon in a new session with a child of its own")
             << "setsid sh -c 'sleep 100 & echo $! >> pids; echo $$ >> pids; exec sleep 100' &"
                " exit 0"

@@ -8,7 +8,7 @@ QuestionAnswerer::QuestionAnswerer() {
         asked << message;
         if (whileAsking)
             whileAsking();
-        return answer;
+        return answer || continued.contains(message);
     });
 }
 

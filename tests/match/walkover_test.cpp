@@ -51,7 +51,7 @@ private slots:
         QTest::addColumn<QString>("mover");
         QTest::addColumn<QString>("program");
         QTest::addColumn<bool>("runnable");
-        QTest::addColumn<bool>("goOn");
+        QTest::addColumn<QStringList>("continued");
         QTest::addColumn<QString>("resultText");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<int>("lastStep");
@@ -64,49 +64,64 @@ private slots:
         const QStringList aLost{"0. ... start", "1. w.o."};
         const QStringList bLost{"0. start", "1. ... w.o."};
         const QString sleeps = players::sleeps();
+        const QStringList none;
 
         QTest::newRow("side A outlives its budget")
-            << firstMapWithTimeA("0.3") << 1 << "A.exe" << sleeps << true << false
+            << firstMapWithTimeA("0.3") << 1 << "A.exe" << sleeps << true << none
             << "A was too slow. B wins! (Walkover)" << aLost << 2 << bWins << true << true;
         QTest::newRow("side B outlives its budget")
             << positionFile("B 2 U", "0 29.5", "0 0.3", boards::afterF7E5()) << 1 << "B.exe"
-            << sleeps << true << false << "B was too slow. A wins! (Walkover)" << bLost << 3
-            << aWins << true << true;
+            << sleeps << true << none << "B was too slow. A wins! (Walkover)" << bLost << 3 << aWins
+            << true << true;
         QTest::newRow("no time left means no wait at all")
-            << firstMapWithTimeA("0") << 1 << "A.exe" << sleeps << true << false
+            << firstMapWithTimeA("0") << 1 << "A.exe" << sleeps << true << none
             << "A was too slow. B wins! (Walkover)" << aLost << 2 << bWins << true << true;
         QTest::newRow("overrun time let stand means no wait at all")
-            << firstMapWithTimeA("-1") << 1 << "A.exe" << sleeps << true << true
-            << "A was too slow. B wins! (Walkover)" << aLost << 2 << bWins << true << true;
+            << firstMapWithTimeA("-1") << 1 << "A.exe" << sleeps << true
+            << QStringList{"Time has already gone"} << "A was too slow. B wins! (Walkover)" << aLost
+            << 2 << bWins << true << true;
         // Were it run, this program would make a good move.
         QTest::newRow("program without the run bit")
             << firstMapWithTimeA("30.0") << 1 << "A.exe" << players::writes(aMovedF7E5) << false
-            << false << "A was too slow. B wins! (Walkover)" << aLost << 2 << bWins << true << true;
+            << none << "A was too slow. B wins! (Walkover)" << aLost << 2 << bWins << true << true;
         QTest::newRow("side A writes a bad team symbol")
             << firstMapWithTimeA("30.0") << 1 << "A.exe"
             << players::writes(positionFile("X 2 U", "0 29.5", "0 30.0", boards::afterF7E5()))
-            << true << false << "Corrupted team symbol. B wins! (Walkover)" << aLost << 2 << bWins
+            << true << none << "Corrupted team symbol. B wins! (Walkover)" << aLost << 2 << bWins
             << true << false;
         QTest::newRow("side B writes a board its game type forbids")
             << aMovedB1B2 << 2 << "B.exe"
             << players::writes(positionFile("A 3 U", "0 29.5", "0 29.0", numberOnSecondMap()))
-            << true << false << "Numbers detected. A wins! (Walkover)" << bLost << 3 << aWins
-            << true << false;
+            << true << none << "Numbers detected. A wins! (Walkover)" << bLost << 3 << aWins << true
+            << false;
         QTest::newRow("referee rejects side A's move")
             << firstMapWithTimeA("30.0") << 1 << "A.exe"
             << players::writes(positionFile("B 2 U", "0 29.5", "0 30.0", boards::afterF7F6()))
-            << true << false << "Corrupted turn. B wins! (Walkover)" << aLost << 2 << bWins << false
+            << true << none << "Corrupted turn. B wins! (Walkover)" << aLost << 2 << bWins << false
             << false;
         QTest::newRow("referee rejects side B's move")
             << aMovedF7E5 << 1 << "B.exe"
             << players::writes(positionFile("A 3 U", "0 29.5", "0 29.0", afterC8C7())) << true
-            << false << "Corrupted turn. A wins! (Walkover)" << bLost << 3 << aWins << false
+            << none << "Corrupted turn. A wins! (Walkover)" << bLost << 3 << aWins << false
             << false;
         // The referee corrects the step before it refuses, so side A still loses.
         QTest::newRow("side A leaves the file as it was")
             << firstMapWithTimeA("30.0") << 1 << "A.exe" << players::leavesFileAlone() << true
-            << false << "Corrupted matrix.txt. B wins! (Walkover)" << aLost << 2 << bWins << true
+            << none << "Corrupted matrix.txt. B wins! (Walkover)" << aLost << 2 << bWins << true
             << false;
+        // The user let a step of the mover's own parity through; the step is left as written,
+        // and the row follows it, but the side that moved still loses.
+        const QStringList skippedStep{"Current step was not incremented by 1"};
+        QTest::newRow("side A's move refused after a skipped step was let through")
+            << firstMapWithTimeA("30.0") << 1 << "A.exe"
+            << players::writes(positionFile("A 3 U", "0 29.5", "0 30.0", boards::afterF7F6()))
+            << true << skippedStep << "Corrupted turn. B wins! (Walkover)"
+            << QStringList{"0. ... start", "1. ... w.o."} << 3 << bWins << false << false;
+        QTest::newRow("side B's move refused after a skipped step was let through")
+            << aMovedF7E5 << 1 << "B.exe"
+            << players::writes(positionFile("B 4 U", "0 29.5", "0 29.0", afterC8C7())) << true
+            << skippedStep << "Corrupted turn. A wins! (Walkover)"
+            << QStringList{"0. start", "2. w.o."} << 4 << aWins << false << false;
     }
 
     void lostTurnEndsMatch() {
@@ -115,7 +130,7 @@ private slots:
         QFETCH(QString, mover);
         QFETCH(QString, program);
         QFETCH(bool, runnable);
-        QFETCH(bool, goOn);
+        QFETCH(QStringList, continued);
         QFETCH(QString, resultText);
         QFETCH(QStringList, rows);
         QFETCH(int, lastStep);
@@ -123,7 +138,7 @@ private slots:
         QFETCH(bool, lastMatchesFirst);
         QFETCH(bool, processKept);
         fixture->folder.writeProgram(mover, program, runnable);
-        fixture->questions.answer = goOn;
+        fixture->questions.continued = continued;
         fixture->startFrom(map, gameType);
         WindowAccess in = fixture->inspect();
         const Position first = in.history().front();
@@ -142,6 +157,8 @@ private slots:
                  finalScores);
         QCOMPARE(samePositionApartFromStepAndScores(last, first), lastMatchesFirst);
         QCOMPARE(in.playerProcess() != nullptr, processKept);
+        for (const QString& question : continued)
+            QVERIFY2(fixture->questions.asked.contains(question), qPrintable(question));
 
         // A walkover does not redraw: the scores show once the row is chosen in the log.
         QCOMPARE(in.aScoreLabel()->text(), QString("0"));

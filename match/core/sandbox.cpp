@@ -1,0 +1,132 @@
+#include "core/sandbox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace tav::match {
+
+namespace {
+
+// Sandboxed players run as "nobody" when the runner is root.
+constexpr uid_t sandboxUid = 65534;
+constexpr gid_t sandboxGid = 65534;
+
+constexpr qint64 megabyte = 1024 * 1024;
+
+// Host folders that hold other people's files or the host's sockets (a socket in /run
+// reaches its service without any network).
+const char* const hostPrivateFolders[] = {"/home", "/root", "/run", "/var/run", "/var/tmp", "/tmp"};
+
+QString bubblewrap() {
+    return QStandardPaths::findExecutable("bwrap");
+}
+
+} // namespace
+
+std::optional<QString> sandboxUnavailable() {
+    const QString program = bubblewrap();
+    if (program.isEmpty())
+        return QString("bubblewrap (bwrap) is not installed; install the package bubblewrap");
+    if (QStandardPaths::findExecutable("prlimit").isEmpty())
+        return QString("prlimit is not installed; install the package util-linux");
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    SandboxLimits limits;
+    prepareSandboxedStart(probe, limits);
+    probe.start(program, {"--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--dev",
+                          "/dev", "--proc", "/proc", "true"});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0) {
+        probe.kill();
+        probe.waitForFinished();
+        const QString said = QString::fromLocal8Bit(probe.readAll()).trimmed();
+        return "the kernel refuses the namespaces a sandbox needs" +
+               (said.isEmpty() ? QString() : " (bwrap: " + said + ")");
+    }
+    return std::nullopt;
+}
+
+SandboxCommand sandboxCommand(const SandboxLayout& layout, const SandboxLimits& limits) {
+    QStringList arguments{"--unshare-all",
+                          "--die-with-parent",
+                          "--new-session",
+                          "--ro-bind",
+                          "/",
+                          "/",
+                          "--dev",
+                          "/dev",
+                          "--proc",
+                          "/proc"};
+    for (const char* folder : hostPrivateFolders)
+        if (QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink())
+            arguments << "--tmpfs" << folder;
+    arguments << "--size" << QString::number(limits.tmpMb * megabyte) << "--tmpfs"
+              << "/tmp";
+    for (const QString& hidden : layout.hiddenFolders)
+        arguments << "--tmpfs" << hidden;
+    // Mounted last, so that they show through whatever covers the folders above them.
+    const QString programFolder = QFileInfo(layout.program).absolutePath();
+    arguments << "--ro-bind" << programFolder << programFolder;
+    arguments << "--bind" << layout.workFolder << layout.workFolder;
+    arguments << "--chdir" << layout.workFolder << "--setenv"
+              << "HOME" << layout.workFolder;
+    arguments << "--setenv"
+              << "TMPDIR"
+              << "/tmp";
+    // Read-only only now: the folders shown through them needed their mount points made.
+    for (const QString& hidden : layout.hiddenFolders)
+        arguments << "--remount-ro" << hidden;
+    // Counted inside the sandbox's own user namespace, so the limit is the sandbox's alone.
+    arguments << QStandardPaths::findExecutable("prlimit")
+              << QString("--nproc=%1").arg(limits.maxProcesses) << "--" << layout.program;
+    return {bubblewrap(), arguments};
+}
+
+void prepareSandboxedStart(QProcess& process, const SandboxLimits& limits) {
+    const rlim_t memory = static_cast<rlim_t>(limits.memoryMb) * megabyte;
+    const rlim_t fileSize = static_cast<rlim_t>(limits.maxFileMb) * megabyte;
+    const rlim_t cpu = static_cast<rlim_t>(limits.cpuSeconds);
+    // Runs in the child between fork and exec: only async-signal-safe calls belong here.
+    process.setChildProcessModifier([memory, fileSize, cpu] {
+        setpgid(0, 0);
+        const rlimit memoryLimit{memory, memory};
+        setrlimit(RLIMIT_AS, &memoryLimit);
+        const rlimit fileLimit{fileSize, fileSize};
+        setrlimit(RLIMIT_FSIZE, &fileLimit);
+        if (cpu > 0) {
+            // SIGXCPU at the limit, SIGKILL a second later for a program that ignores it.
+            const rlimit cpuLimit{cpu, cpu + 1};
+            setrlimit(RLIMIT_CPU, &cpuLimit);
+        }
+        if (geteuid() == 0) {
+            if (setgroups(0, nullptr) != 0 || setgid(sandboxGid) != 0 || setuid(sandboxUid) != 0)
+                _exit(126); // never run a player as root
+        }
+    });
+}
+
+bool handOverToSandboxUser(const QString& path) {
+    if (geteuid() != 0)
+        return true;
+    return chown(QFile::encodeName(path).constData(), sandboxUid, sandboxGid) == 0;
+}
+
+std::optional<QString> limitThatEnded(int exitCode) {
+    switch (exitCode - 128) {
+    case SIGXCPU:
+        return QString("CPU time limit");
+    case SIGXFSZ:
+        return QString("file size limit");
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace tav::match
