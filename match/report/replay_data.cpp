@@ -14,10 +14,8 @@ const char squareLetters[65] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv
 
 namespace {
 
+// What the replay shows of a position: the score bar and the board.
 struct PagePosition {
-    char team = 'A';
-    char state = 'U';
-    int step = 0;
     int scoreA = 0;
     double timeA = 0;
     int scoreB = 0;
@@ -31,7 +29,8 @@ char shownSymbol(char symbol) {
 }
 
 // Read the way the board reads a position file, without its checks: the page shows whatever
-// the record holds, and a record that was edited by hand need not follow the rules.
+// the record holds, and a record that was edited by hand need not follow the rules. The first
+// line is read past, not shown: the log row says whose move it was.
 std::optional<PagePosition> readPagePosition(const QByteArray& text) {
     tav::logic::TokenReader reader(text);
     PagePosition position;
@@ -50,9 +49,6 @@ std::optional<PagePosition> readPagePosition(const QByteArray& text) {
             return std::nullopt;
         position.squares += shownSymbol(*symbol);
     }
-    position.team = shownSymbol(*team);
-    position.state = shownSymbol(*state);
-    position.step = *step;
     position.scoreA = *scoreA;
     position.timeA = *timeA;
     position.scoreB = *scoreB;
@@ -81,10 +77,8 @@ QJsonArray positionsJson(const QList<QByteArray>& texts) {
         const QByteArray squares =
             previous ? changedSquares(*previous, position->squares) : position->squares;
         previous = position->squares;
-        positions.append(QJsonArray{QString(QChar(position->team)) + QChar(position->state),
-                                    position->step, position->scoreA, position->timeA,
-                                    position->scoreB, position->timeB,
-                                    QString::fromLatin1(squares)});
+        positions.append(QJsonArray{position->scoreA, position->timeA, position->scoreB,
+                                    position->timeB, QString::fromLatin1(squares)});
     }
     return positions;
 }

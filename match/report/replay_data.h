@@ -15,8 +15,8 @@ constexpr qsizetype outputShownPerGame = 32 * 1024;
 
 // What the replay of one game needs, unpacked by the page only when that game is opened:
 //   "log"        the move log rows, one per position
-//   "positions"  per position [team and state symbols ("AU"), step, scoreA, timeA, scoreB,
-//                timeB, squares], or null when its text cannot be read. The squares are the
+//   "positions"  per position [scoreA, timeA, scoreB, timeB, squares], or null when its text
+//                cannot be read. The squares are the
 //                board's 64 symbols row by row from a8 to h1 for the first position (and after
 //                an unreadable one); for the others, to keep 10,000 games small, an odd-length
 //                text "+" followed by (square, symbol) pairs for the squares that changed, the

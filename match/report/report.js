@@ -5,7 +5,6 @@
 (function() {
 const summary = JSON.parse(document.getElementById('summary').textContent);
 const players = summary.players;
-const SQUARE_LETTERS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
 const PAGE_SIZE = 100;
 const SVG = 'http://www.w3.org/2000/svg';
 // Game rows of the summary, by column.
@@ -398,22 +397,19 @@ function expandPositions(encoded) {
             squares = null;
             continue;
         }
-        const text = entry[6];
+        const text = entry[4];
         if (text.length === 64 || squares === null) {
             squares = text.length === 64 ? text.split('') : new Array(64).fill('?');
         } else {
             squares = squares.slice();
             for (let at = 1; at + 1 < text.length; at += 2)
-                squares[SQUARE_LETTERS.indexOf(text[at])] = text[at + 1];
+                squares[summary.squareLetters.indexOf(text[at])] = text[at + 1];
         }
         positions.push({
-            team : entry[0][0],
-            state : entry[0][1],
-            step : entry[1],
-            scoreA : entry[2],
-            timeA : entry[3],
-            scoreB : entry[4],
-            timeB : entry[5],
+            scoreA : entry[0],
+            timeA : entry[1],
+            scoreB : entry[2],
+            timeB : entry[3],
             squares : squares
         });
     }

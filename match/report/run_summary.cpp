@@ -109,7 +109,8 @@ QJsonObject runSummaryJson(const QString& dir, const std::map<int, tav::match::G
                        {"resultTexts", resultTexts.json()},
                        {"games", rows},
                        {"problems", QJsonArray::fromStringList(problems)},
-                       {"outputShownPerGame", static_cast<double>(outputShownPerGame)}};
+                       {"outputShownPerGame", static_cast<double>(outputShownPerGame)},
+                       {"squareLetters", squareLetters}};
 }
 
 } // namespace tav::report

@@ -24,6 +24,7 @@ namespace tav::report {
 //                 into "reasons", "starts" and "resultTexts"
 //   "problems"    the records that were left out, and why
 //   "outputShownPerGame"   how much of a game's output its replay keeps
+//   "squareLetters"        the letters of the squares in the replays' changed squares
 QJsonObject runSummaryJson(const QString& dir, const std::map<int, tav::match::GameRecord>& games,
                            const QStringList& problems);
 
