@@ -86,12 +86,17 @@ private slots:
     void replayShowsRecordedPositions();
     void hostileTextStaysText_data();
     void hostileTextStaysText();
+    void floodedOutputIsCut_data();
+    void floodedOutputIsCut();
 
 private:
     void openPage(const QString& page);
     void openGame(int index);
     void checkShownStep(const GameRecord& record, int step);
     void chooseOption(const QString& select, const QString& text);
+    const GameRecord& chattyAgainstQuiet() const;
+    QString oneGameRun(const QString& name, const GameRecord& record,
+                       const QByteArrayList& outputs);
 
     QTemporaryDir work;
     QString runDir;
@@ -404,6 +409,41 @@ void ReportPageTest::replayShowsRecordedPositions() {
     }
 }
 
+const GameRecord& ReportPageTest::chattyAgainstQuiet() const {
+    for (const auto& [index, record] : games)
+        if (record.playerA == "chatty" && record.playerB == "quiet")
+            return record;
+    qFatal("the run has no game of chatty against quiet");
+}
+
+// A run folder of its own holding `record` as game 0, with `outputs[i]` printed in turn i.
+QString ReportPageTest::oneGameRun(const QString& name, const GameRecord& record,
+                                   const QByteArrayList& outputs) {
+    const QString dir = work.filePath(name);
+    GameRecord game = record;
+    game.index = 0;
+    game.pair = 0;
+    QString error;
+    if (!QDir().mkpath(tav::runner::gameFolder(dir, 0)) ||
+        !tav::runner::saveGameRecord(dir, game, &error)) {
+        QTest::qFail(qPrintable("cannot write the record: " + error), __FILE__, __LINE__);
+        return {};
+    }
+    tav::match::OutputCapture outputA(tav::runner::gameFolder(dir, 0) + "/A.output.txt");
+    tav::match::OutputCapture outputB(tav::runner::gameFolder(dir, 0) + "/B.output.txt");
+    for (qsizetype turn = 0; turn < outputs.size(); ++turn) {
+        tav::match::OutputCapture& output = game.turns[turn].side == 'A' ? outputA : outputB;
+        output.beginTurn(tav::match::turnHeading(game.turns[turn].step));
+        output.append(outputs[turn]);
+    }
+    const Finished report = runTavmatch({"report", dir, "-o", dir + "/report.html"});
+    if (report.exitCode != 0) {
+        QTest::qFail(report.errors.constData(), __FILE__, __LINE__);
+        return {};
+    }
+    return dir;
+}
+
 void ReportPageTest::hostileTextStaysText_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
@@ -427,13 +467,7 @@ void ReportPageTest::hostileTextStaysText_data() {
 void ReportPageTest::hostileTextStaysText() {
     QFETCH(QString, field);
     QFETCH(QString, text);
-    GameRecord record = games.begin()->second;
-    for (const auto& [index, game] : games)
-        if (game.playerA == "chatty" && game.playerB == "quiet")
-            record = game;
-    QCOMPARE(record.turns.first().side, 'A');
-    record.index = 0;
-    record.pair = 0;
+    GameRecord record = chattyAgainstQuiet();
     if (field == "playerA")
         record.playerA = text;
     if (field == "playerB")
@@ -442,17 +476,10 @@ void ReportPageTest::hostileTextStaysText() {
         record.reason = text;
     if (field == "start")
         record.start = text;
-    const QString dir = work.filePath(QString("hostile-%1").arg(field));
-    QVERIFY(QDir().mkpath(tav::runner::gameFolder(dir, 0)));
-    QString error;
-    QVERIFY2(tav::runner::saveGameRecord(dir, record, &error), qPrintable(error));
-    if (field == "output") {
-        tav::match::OutputCapture capture(tav::runner::gameFolder(dir, 0) + "/A.output.txt");
-        capture.beginTurn(tav::match::turnHeading(record.turns.first().step));
-        capture.append(text.toUtf8());
-    }
-    const Finished report = runTavmatch({"report", dir, "-o", dir + "/report.html"});
-    QVERIFY2(report.exitCode == 0, report.errors.constData());
+    const QString dir =
+        oneGameRun("hostile-" + field, record, {field == "output" ? text.toUtf8() : QByteArray()});
+    if (QTest::currentTestFailed())
+        return;
     try {
         openPage(dir + "/report.html");
         openGame(0);
@@ -472,6 +499,69 @@ void ReportPageTest::hostileTextStaysText() {
         QCOMPARE(page["images"].toInt(), 0);
         QVERIFY(page["injected"].isNull());
         QVERIFY2(page["shown"].toBool(), "the text is not shown as it is");
+    } catch (const WebDriverError& error) {
+        QFAIL(qPrintable(error.message));
+    }
+}
+
+void ReportPageTest::floodedOutputIsCut_data() {
+    QTest::addColumn<QList<int>>("printed"); // bytes printed in each turn
+    QTest::addColumn<int>("step");           // the position whose turn is looked at
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("a turn shows its first 4 KiB and names the file")
+        << QList<int>{10240} << 1 << 4096
+        << "The first 4,096 of 10,240 bytes; the whole output is in";
+    // Eight turns of 4 KiB fill the 32 KiB a game keeps.
+    QTest::newRow("past a game's 32 KiB a turn shows none, and says so")
+        << QList<int>(9, 5000) << 9 << 0
+        << "5,000 bytes of output, past the 32,768 bytes of a game";
+}
+
+// A program that floods its output: the page keeps a part of it, and says where the rest is.
+void ReportPageTest::floodedOutputIsCut() {
+    QFETCH(QList<int>, printed);
+    QFETCH(int, step);
+    QFETCH(int, shown);
+    QFETCH(QString, note);
+    // The record's own turns, as many as printed, each with the start position after it: the
+    // page shows what the record holds.
+    GameRecord record = chattyAgainstQuiet();
+    record.turns = record.turns.mid(0, 1);
+    record.positions = {record.positions[0]};
+    record.log = QStringList{record.log[0]};
+    QByteArrayList outputs;
+    for (qsizetype turn = 0; turn < printed.size(); ++turn) {
+        tav::match::TurnRecord made = record.turns[0];
+        made.side = turn % 2 ? 'B' : 'A';
+        made.step = static_cast<int>(turn) + 1;
+        if (turn > 0)
+            record.turns.append(made);
+        record.positions.append(record.positions[0]);
+        record.log.append(QString("move %1").arg(turn + 1));
+        outputs.append(QByteArray(printed[turn], 'x'));
+    }
+    const QString dir = oneGameRun(
+        QString("flood-%1").arg(QTest::currentDataTag()).replace(' ', '-'), record, outputs);
+    if (QTest::currentTestFailed())
+        return;
+    try {
+        openPage(dir + "/report.html");
+        openGame(0);
+        browser->click(QString("#log li[data-step=\"%1\"]").arg(step));
+        const QJsonObject turn = browser
+                                     ->execute(R"(
+            const output = document.querySelector('#turn pre');
+            const note = document.querySelector('#turn p.note');
+            return { step: Number(document.getElementById('replay').dataset.step),
+                     shown: output ? output.textContent.length : 0,
+                     note: note ? note.textContent : '' };)")
+                                     .toObject();
+        QCOMPARE(turn["step"].toInt(), step);
+        QCOMPARE(turn["shown"].toInt(), shown);
+        QVERIFY2(turn["note"].toString().startsWith(note), qPrintable(turn["note"].toString()));
+        QVERIFY(turn["note"].toString().endsWith(tav::runner::gameFolder(dir, 0) + "/" +
+                                                 (step % 2 ? "A" : "B") + ".output.txt"));
     } catch (const WebDriverError& error) {
         QFAIL(qPrintable(error.message));
     }
