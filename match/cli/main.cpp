@@ -36,7 +36,7 @@ Each game runs in DIR/games/<index>/ with its own matrix.txt (under --sandbox in
 DIR/games/<index>/work/, the only place a player may write); its record is game.json there.
 Players get no arguments; the environment variable TAV_SEED holds the game's seed.
 Exit status: 0 done, 1 the runner's own files failed, 2 bad option, player, map or run
-folder (nothing written), 128 + signal when stopped by SIGINT (130) or SIGTERM (143).)";
+folder, or --sandbox where players cannot be sandboxed (nothing written), 128 + signal when stopped by SIGINT (130) or SIGTERM (143).)";
 
 struct Problem {
     QString message;
