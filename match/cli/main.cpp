@@ -26,16 +26,20 @@ Examples:
   Stop early once the test is decided:
     tavmatch --player new=./new --player old=./old --games 1000 --sprt 0,5,0.05,0.05 \
              --out /tmp/sprt
+  A contest between programs nobody has checked, each in a folder of its own:
+    tavmatch --sandbox --player ann=/contest/ann/player --player bob=/contest/bob/player \
+             --games 10 --time 5 --out /contest/run
   The same command again resumes a stopped run. The standings of a run folder:
     tavmatch stats /tmp/match
     tavmatch stats /tmp/match --json
   The results page (standings, crosstable, Elo chart, games, replays) in one HTML file:
     tavmatch report /tmp/match -o match.html
 
-Each game runs in DIR/games/<index>/ with its own matrix.txt; its record is game.json there.
+Each game runs in DIR/games/<index>/ with its own matrix.txt (under --sandbox in
+DIR/games/<index>/work/, the only place a player may write); its record is game.json there.
 Players get no arguments; the environment variable TAV_SEED holds the game's seed.
 Exit status: 0 done, 1 the runner's own files failed, 2 bad option, player, map or run
-folder (nothing written), 128 + signal when stopped by SIGINT (130) or SIGTERM (143).)";
+folder, or --sandbox where players cannot be sandboxed (nothing written), 128 + signal when stopped by SIGINT (130) or SIGTERM (143).)";
 
 struct Problem {
     QString message;
@@ -121,6 +125,14 @@ MatchOptions readOptions(const QCommandLineParser& parser) {
     if (parser.isSet("margin") && options.clock != tav::runner::Clock::Referee)
         throw Problem{"--margin needs --clock referee: the board's clock has no grace"};
     options.sprt = parser.value("sprt");
+    options.sandbox = parser.isSet("sandbox");
+    options.memoryMb = toInt(parser.value("memory"), "memory", 16);
+    options.maxProcesses = toInt(parser.value("max-procs"), "max-procs", 1);
+    options.maxFileMb = toInt(parser.value("max-file"), "max-file", 1);
+    for (const char* limit : {"memory", "max-procs", "max-file"})
+        if (parser.isSet(limit) && !options.sandbox)
+            throw Problem{
+                QString("--%1 needs --sandbox: only sandboxed players are limited").arg(limit)};
     options.force = parser.isSet("force");
     if (!parser.positionalArguments().isEmpty())
         throw Problem{QString("unexpected argument %1").arg(parser.positionalArguments()[0])};
@@ -209,6 +221,11 @@ int main(int argc, char* argv[]) {
         {"sprt", "Two players: stop once the SPRT decides (normalized Elo).",
          "elo0,elo1,alpha,beta"},
         {"force", "Resume although a player program has changed."},
+        {"sandbox", "Contest mode: run every player sandboxed (needs bubblewrap)."},
+        {"memory", "With --sandbox: address space of each player process (default 1024).", "MB",
+         "1024"},
+        {"max-procs", "With --sandbox: processes and threads of a player (default 64).", "N", "64"},
+        {"max-file", "With --sandbox: largest file a player may write (default 64).", "MB", "64"},
     });
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "tavmatch: %s\n", qPrintable(parser.errorText()));

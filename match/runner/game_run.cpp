@@ -7,8 +7,11 @@
 #include "logic/error.h"
 #include "logic/position_reader.h"
 #include "logic/referee.h"
+#include "runner/contest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -45,10 +48,16 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
+QString folderOf(const QString& program) {
+    return QFileInfo(program).absolutePath();
+}
+
 } // namespace
 
-GameRun::GameRun(const Plan& plan, const PlannedGame& game, const QString& folder, LiveTurns& live)
-    : plan(plan), game(game), folder(folder), live(live) {
+GameRun::GameRun(const Plan& plan, const PlannedGame& game, const QString& runDir,
+                 const QString& folder, LiveTurns& live)
+    : plan(plan), game(game), runDir(runDir), folder(folder),
+      workFolder(workFolderOf(folder, plan.options.sandbox)), live(live) {
     budgetTimer.setSingleShot(true);
     budgetTimer.setTimerType(Qt::PreciseTimer);
     connect(&budgetTimer, &QTimer::timeout, this, &GameRun::onTimeout);
@@ -69,7 +78,13 @@ GameRun::~GameRun() {
 }
 
 QString GameRun::workingFile() const {
-    return folder + "/matrix.txt";
+    return workFolder + "/matrix.txt";
+}
+
+bool GameRun::writeWorkingFile(const Position& position) {
+    // A sandboxed player runs as another user when the runner is root: the file must be its.
+    return writeFile(workingFile(), tav::match::positionFileText(position)) &&
+           (!plan.options.sandbox || tav::match::handOverToSandboxUser(workingFile()));
 }
 
 void GameRun::start() {
@@ -78,7 +93,11 @@ void GameRun::start() {
     captureB = std::make_unique<tav::match::OutputCapture>(folder + "/B.output.txt");
     history.push_back(start);
     record.log.append(tav::match::startRowText(start.step));
-    if (!writeFile(workingFile(), tav::match::positionFileText(start))) {
+    const bool folderReady =
+        !plan.options.sandbox ||
+        (QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther) &&
+         QDir().mkpath(workFolder) && tav::match::handOverToSandboxUser(workFolder));
+    if (!folderReady || !writeWorkingFile(start)) {
         // A full disk or a vanished folder: nothing a player did, so no result either.
         fail();
         return;
@@ -95,6 +114,7 @@ void GameRun::beginTurn() {
     const Position& before = history.back();
     const char mover = tav::match::moverOf(before);
     const QString program = plan.player(mover == 'A' ? game.playerA : game.playerB).path;
+    const QString opponent = plan.player(mover == 'A' ? game.playerB : game.playerA).path;
     int budgetMs = tav::match::turnBudgetMs(secondsOf(before, mover));
     if (plan.options.clock == Clock::Referee && budgetMs > 0)
         budgetMs = static_cast<int>(
@@ -108,12 +128,24 @@ void GameRun::beginTurn() {
     capture.beginTurn(tav::match::turnHeading(before.step));
 
     process = new QProcess(this);
-    process->setWorkingDirectory(folder);
+    process->setWorkingDirectory(workFolder);
     QProcessEnvironment environment = baseEnvironment();
     environment.insert("TAV_SEED", QString::number(game.seed));
     process->setProcessEnvironment(environment);
     tav::match::captureOutput(*process, capture);
-    tav::match::startInOwnProcessGroup(*process);
+    QString command = program;
+    QStringList arguments;
+    if (plan.options.sandbox) {
+        const tav::match::SandboxLimits limits = turnLimits(plan.options, budgetMs);
+        // The run's folder holds every game and record; the opponent's folder its program.
+        const tav::match::SandboxCommand sandboxed =
+            tav::match::sandboxCommand({program, workFolder, {runDir, folderOf(opponent)}}, limits);
+        command = sandboxed.program;
+        arguments = sandboxed.arguments;
+        tav::match::prepareSandboxedStart(*process, limits);
+    } else {
+        tav::match::startInOwnProcessGroup(*process);
+    }
     connect(process, &QProcess::finished, this,
             [this](int exitCode, QProcess::ExitStatus status) { onFinished(exitCode, status); });
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -123,7 +155,7 @@ void GameRun::beginTurn() {
     connect(process, &QProcess::started, this, [this, budgetMs] { budgetTimer.start(budgetMs); });
 
     turnClock.start();
-    process->start(program, QStringList(), QIODevice::ReadWrite);
+    process->start(command, arguments, QIODevice::ReadWrite);
     if (process && process->processId() > 0) {
         group = process->processId();
         live.add(group);
@@ -185,6 +217,9 @@ void GameRun::onFinished(int exitCode, int exitStatus) {
         turn.signal = exitCode; // the signal's number on this platform
     else
         turn.exitCode = exitCode;
+    // The sandbox reports how its program ended through its own exit code.
+    if (plan.options.sandbox && exitStatus == QProcess::NormalExit)
+        turn.killed = tav::match::limitThatEnded(exitCode);
     tav::match::drainOutput(*process, turn.side == 'A' ? *captureA : *captureB);
     // Whatever the program left running must not touch the position file from now on.
     endTurnProcesses();
@@ -245,7 +280,7 @@ bool GameRun::applyRefereeClock(Position& position, qint64 measuredMs) {
     const double left = std::max(0.0, secondsOf(before, turn.side) - measuredMs / 1000.0);
     position.timeA = turn.side == 'A' ? left : before.timeA;
     position.timeB = turn.side == 'B' ? left : before.timeB;
-    if (writeFile(workingFile(), tav::match::positionFileText(position)))
+    if (writeWorkingFile(position))
         return true;
     fail();
     return false;

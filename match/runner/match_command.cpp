@@ -3,6 +3,7 @@
 #include "core/game_record.h"
 #include "core/process_tree.h"
 #include "logic/confirm.h"
+#include "runner/contest.h"
 #include "runner/interrupt_watch.h"
 #include "runner/plan.h"
 #include "runner/progress.h"
@@ -71,6 +72,12 @@ int runMatch(const MatchOptions& options, const QString& version) {
             return refuse("--sprt " + options.sprt + ": " + *problem);
     }
 
+    // Before anything is started, the sandbox's probe included: whatever a child leaves is ours.
+    tav::match::adoptOrphanedDescendants();
+    if (options.sandbox)
+        if (const std::optional<QString> refusal = contestRefusal(options, dir))
+            return refuse(*refusal);
+
     quint64 seed = 0;
     QString seedNote;
     if (options.seed) {
@@ -100,13 +107,14 @@ int runMatch(const MatchOptions& options, const QString& version) {
     if (!QDir().mkpath(dir) ||
         !tav::match::writeJsonFileAtomically(dir + "/run.json", fresh, &error))
         return refuse(error.isEmpty() ? "cannot make the folder " + dir : error);
+    if (options.sandbox && !openToSandboxUser(dir))
+        return refuse("cannot open the folder " + dir + " to the sandbox's user");
 
     std::printf("Seed %s%s\n", qPrintable(QString::number(seed)),
                 seedNote.isEmpty() ? "" : qPrintable(" (" + seedNote + ")"));
 
     const bool goOn = options.doubt == Doubt::Continue;
     tav::logic::setContinueAnswerer([goOn](const QString&) { return goOn; });
-    tav::match::adoptOrphanedDescendants();
 
     Standings standings(playerNames(options.players));
     QList<int> order;
