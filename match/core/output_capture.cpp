@@ -43,6 +43,8 @@ void OutputCapture::append(const QByteArray& bytes) {
 
 void OutputCapture::holdTurn() {
     holding = true;
+    held.clear();
+    heldOverflowed = false;
 }
 
 void OutputCapture::endTurn(const QString& heading) {
