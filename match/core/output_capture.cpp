@@ -15,7 +15,18 @@ QByteArray headingLine(const QString& heading) {
 OutputCapture::OutputCapture(const QString& path, qint64 cap) : file(path), cap(cap) {}
 
 bool OutputCapture::ensureOpen() {
-    return file.isOpen() || file.open(QIODevice::WriteOnly | QIODevice::Append);
+    return file.isOpen() || (!unusable && file.open(QIODevice::WriteOnly | QIODevice::Append));
+}
+
+void OutputCapture::startAfresh() {
+    file.close();
+    kept = 0;
+    cut = false;
+    holding = false;
+    held.clear();
+    heldOverflowed = false;
+    QFile::remove(file.fileName());
+    unusable = !file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
 }
 
 void OutputCapture::beginTurn(const QString& heading) {
@@ -26,15 +37,37 @@ void OutputCapture::beginTurn(const QString& heading) {
 }
 
 void OutputCapture::append(const QByteArray& bytes) {
-    if (cut || bytes.isEmpty() || !ensureOpen())
+    if (cut || bytes.isEmpty())
         return;
-    const qint64 room = cap - kept;
-    if (bytes.size() <= room) {
-        file.write(bytes);
-        kept += bytes.size();
-    } else {
-        file.write(bytes.constData(), room);
-        kept = cap;
+    const qint64 room = cap - kept - held.size();
+    const bool overflowed = bytes.size() > room;
+    if (holding) {
+        held += bytes.left(room);
+        heldOverflowed = heldOverflowed || overflowed;
+    } else if (ensureOpen()) {
+        keep(bytes.left(room), overflowed);
+    }
+}
+
+void OutputCapture::holdTurn() {
+    holding = true;
+    held.clear();
+    heldOverflowed = false;
+}
+
+void OutputCapture::endTurn(const QString& heading) {
+    holding = false;
+    beginTurn(heading);
+    if (!cut && ensureOpen())
+        keep(held, heldOverflowed);
+    held.clear();
+    heldOverflowed = false;
+}
+
+void OutputCapture::keep(const QByteArray& bytes, bool overflowed) {
+    file.write(bytes);
+    kept += bytes.size();
+    if (overflowed) {
         cut = true;
         file.write("\n--- output cut here: more than " + QByteArray::number(cap) +
                    " bytes in this game ---\n");

@@ -2,6 +2,7 @@
 
 #include "core/log_rows.h"
 #include "core/position_text.h"
+#include "core/record_filling.h"
 #include "core/turn_budget.h"
 #include "core/turn_rules.h"
 #include "logic/error.h"
@@ -15,7 +16,6 @@
 #include <QProcess>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace tav::runner {
@@ -27,14 +27,6 @@ namespace {
 
 double secondsOf(const Position& position, char side) {
     return side == 'A' ? position.timeA : position.timeB;
-}
-
-QString resultOfState(int state) {
-    if (state == tav::logic::AWins)
-        return "A";
-    if (state == tav::logic::BWins)
-        return "B";
-    return "draw";
 }
 
 const QProcessEnvironment& baseEnvironment() {
@@ -195,7 +187,7 @@ void GameRun::onFailedToStart() {
     turn.measuredMs = turnClock.elapsed();
     stopProcess();
     const Position before = history.back();
-    turn.outcome = "too slow";
+    turn.outcome = tav::match::failureOutcome(TurnFailure::TooSlow);
     history.push_back(tav::match::lostTurnEntry(before));
     lose(TurnFailure::TooSlow, before);
 }
@@ -205,7 +197,7 @@ void GameRun::onTimeout() {
     tav::match::drainOutput(*process, turn.side == 'A' ? *captureA : *captureB);
     stopProcess();
     const Position before = history.back();
-    turn.outcome = "too slow";
+    turn.outcome = tav::match::failureOutcome(TurnFailure::TooSlow);
     history.push_back(tav::match::lostTurnEntry(before));
     lose(TurnFailure::TooSlow, before);
 }
@@ -213,10 +205,7 @@ void GameRun::onTimeout() {
 void GameRun::onFinished(int exitCode, int exitStatus) {
     turn.measuredMs = turnClock.elapsed();
     budgetTimer.stop();
-    if (exitStatus == QProcess::CrashExit)
-        turn.signal = exitCode; // the signal's number on this platform
-    else
-        turn.exitCode = exitCode;
+    tav::match::recordExit(turn, exitCode, static_cast<QProcess::ExitStatus>(exitStatus));
     // The sandbox reports how its program ended through its own exit code.
     if (plan.options.sandbox && exitStatus == QProcess::NormalExit)
         turn.killed = tav::match::limitThatEnded(exitCode);
@@ -236,35 +225,35 @@ void GameRun::judge() {
         position = tav::logic::readPosition(workingFile(), plan.options.gameType);
     } catch (const tav::logic::Error& error) {
         if (tav::match::isTurnLimit(error.message)) {
-            turn.outcome = "turn limit";
-            finish("draw", tav::match::turnLimitResultText(error.message));
+            turn.outcome = tav::match::turnLimitOutcome;
+            finish(tav::match::resultOfState(before.state),
+                   tav::match::turnLimitResultText(error.message));
         } else {
-            turn.outcome = "unreadable";
+            turn.outcome = tav::match::failureOutcome(TurnFailure::Unreadable);
             history.push_back(tav::match::lostTurnEntry(before));
             lose(TurnFailure::Unreadable, before, error.message);
         }
         return;
     }
-    turn.reportedMs =
-        std::llround((secondsOf(before, turn.side) - secondsOf(position, turn.side)) * 1000.0);
+    turn.reportedMs = tav::match::reportedMsOf(before, position, turn.side);
     history.push_back(position);
 
     QString moveText;
     try {
         moveText = tav::logic::checkMove(history[history.size() - 2], history.back());
     } catch (const tav::logic::Error& error) {
-        turn.outcome = "refused";
+        turn.outcome = tav::match::failureOutcome(TurnFailure::Refused);
         // Judged by the position the mover started from, whatever the step now says.
         lose(TurnFailure::Refused, before, error.message);
         return;
     }
     turn.move = moveText;
-    turn.outcome = "moved";
+    turn.outcome = tav::match::movedOutcome;
     Position& last = history.back();
     record.log.append(tav::match::moveRowText(last.step, moveText, last.state));
 
     if (const std::optional<QString> result = tav::match::decidedResultText(last.state)) {
-        finish(resultOfState(last.state), *result);
+        finish(tav::match::resultOfState(last.state), *result);
         return;
     }
     record.turns.append(turn);
@@ -304,10 +293,7 @@ void GameRun::finish(const QString& result, const QString& resultText, const QSt
     record.result = result;
     record.resultText = resultText;
     record.reason = reason;
-    record.scoreA = history.back().scoreA;
-    record.scoreB = history.back().scoreB;
-    for (const Position& position : history)
-        record.positions.append(tav::match::positionFileText(position));
+    tav::match::recordGameEnd(record, history);
     emit finished(record);
 }
 
