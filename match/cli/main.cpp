@@ -1,21 +1,29 @@
 // tavmatch: plays many games between player programs without the window, under the board's
-// own referee, and keeps every game. This file only reads the command line.
+// own referee, and keeps every game; splits a run over many machines and merges the parts.
+// This file only reads the command line.
 #include "report/report_command.h"
+#include "run_options.h"
 #include "runner/match_command.h"
+#include "runner/merge_command.h"
+#include "runner/plan_command.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QThread>
+#include <QDir>
 
-#include <cmath>
 #include <cstdio>
-
-using tav::runner::MatchOptions;
 
 namespace {
 
 const char* const examples = R"(
+Commands:
+  tavmatch [run] OPTIONS --out DIR   play a run (the default command)
+  tavmatch plan OPTIONS --out DIR    lay the run out in DIR/plan.json, to play it in shards
+  tavmatch run --plan FILE --shard K/N [--out DIR]   play shard K of N of a plan
+  tavmatch merge DIR...              the standings of a plan's shards, checked
+  tavmatch stats DIR                 the standings of a run folder
+  (tavmatch COMMAND --help tells more.)
+
 Examples:
   Two players, 20 games (10 colour-swapped pairs) at 2 s a side:
     tavmatch --player new=./build/autoplayer --player old=./old/autoplayer \
@@ -26,117 +34,43 @@ Examples:
   Stop early once the test is decided:
     tavmatch --player new=./new --player old=./old --games 1000 --sprt 0,5,0.05,0.05 \
              --out /tmp/sprt
-  A contest between programs nobody has checked, each in a folder of its own:
-    tavmatch --sandbox --player ann=/contest/ann/player --player bob=/contest/bob/player \
-             --games 10 --time 5 --out /contest/run
   The same command again resumes a stopped run. The standings of a run folder:
     tavmatch stats /tmp/match
     tavmatch stats /tmp/match --json
+  A contest between programs nobody has checked, each in a folder of its own:
+    tavmatch --sandbox --player ann=/contest/ann/player --player bob=/contest/bob/player \
+             --games 10 --time 5 --out /contest/run
   The results page (standings, crosstable, Elo chart, games, replays) in one HTML file:
     tavmatch report /tmp/match -o match.html
+  The same match on four machines sharing /shared, then the standings of all:
+    tavmatch plan --player new=/shared/new --player old=/shared/old --games 1000 \
+             --out /shared/m
+    tavmatch run --plan /shared/m/plan.json --shard 1/4     (and 2/4, 3/4, 4/4)
+    tavmatch merge /shared/m
 
 Each game runs in DIR/games/<index>/ with its own matrix.txt (under --sandbox in
 DIR/games/<index>/work/, the only place a player may write); its record is game.json there.
 Players get no arguments; the environment variable TAV_SEED holds the game's seed.
-Exit status: 0 done, 1 the runner's own files failed, 2 bad option, player, map or run
-folder, or --sandbox where players cannot be sandboxed (nothing written), 128 + signal when stopped by SIGINT (130) or SIGTERM (143).)";
+Exit status: 0 done, 1 the runner's own files failed, 2 bad option, player, map, plan or run
+folder, or --sandbox where players cannot be sandboxed (nothing written), 3 (merge) planned
+games missing, 128 + signal when stopped by
+SIGINT (130) or SIGTERM (143).)";
 
-struct Problem {
-    QString message;
-};
-
-int toInt(const QString& text, const QString& option, int least) {
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok || value < least)
-        throw Problem{QString("--%1 %2: a whole number of at least %3 is wanted")
-                          .arg(option, text)
-                          .arg(least)};
-    return value;
+int badUsage(const QString& message) {
+    std::fprintf(stderr, "tavmatch: %s\n(tavmatch --help shows the options)\n",
+                 qPrintable(message));
+    return tav::runner::exitBadUsage;
 }
 
-MatchOptions readOptions(const QCommandLineParser& parser) {
-    MatchOptions options;
-    for (const QString& entry : parser.values("player")) {
-        const int equals = entry.indexOf('=');
-        if (equals <= 0 || equals == entry.size() - 1)
-            throw Problem{QString("--player %1: NAME=PATH is wanted").arg(entry)};
-        const QString name = entry.left(equals);
-        for (const tav::runner::PlayerEntry& earlier : options.players)
-            if (earlier.name == name)
-                throw Problem{QString("--player %1: the name %2 is taken").arg(entry, name)};
-        options.players.append({name, QFileInfo(entry.mid(equals + 1)).absoluteFilePath()});
+// Parses `arguments`; false, with the problem said, when they cannot be parsed.
+bool parse(QCommandLineParser& parser, const QStringList& arguments) {
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "tavmatch: %s\n", qPrintable(parser.errorText()));
+        return false;
     }
-    if (options.players.size() < 2)
-        throw Problem{"at least two --player NAME=PATH are wanted"};
-    if (parser.isSet("gauntlet")) {
-        options.gauntlet = parser.value("gauntlet");
-        bool known = false;
-        for (const tav::runner::PlayerEntry& player : options.players)
-            known = known || player.name == options.gauntlet;
-        if (!known)
-            throw Problem{QString("--gauntlet %1: no player of that name").arg(options.gauntlet)};
-    }
-    options.gameType = toInt(parser.value("type"), "type", 1);
-    if (options.gameType > 3)
-        throw Problem{QString("--type %1: 1, 2 or 3 is wanted").arg(parser.value("type"))};
-    for (const QString& map : parser.values("map"))
-        options.maps.append(QFileInfo(map).absoluteFilePath());
-    if (parser.isSet("time")) {
-        bool ok = false;
-        const double seconds = parser.value("time").toDouble(&ok);
-        if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e6)
-            throw Problem{QString("--time %1: a number of seconds above 0 is wanted")
-                              .arg(parser.value("time"))};
-        options.timeSeconds = seconds;
-    }
-    if (parser.isSet("openings")) {
-        const QStringList parts = parser.value("openings").split(':');
-        if (parts.size() != 2)
-            throw Problem{
-                QString("--openings %1: N:PLIES is wanted").arg(parser.value("openings"))};
-        options.openings = toInt(parts[0], "openings", 1);
-        options.openingPlies = toInt(parts[1], "openings", 1);
-    }
-    if (parser.isSet("seed")) {
-        bool ok = false;
-        options.seed = parser.value("seed").toULongLong(&ok);
-        if (!ok)
-            throw Problem{QString("--seed %1: a whole number from 0 to 2^64-1 is wanted")
-                              .arg(parser.value("seed"))};
-    }
-    options.gamesPerPairing = toInt(parser.value("games"), "games", 1);
-    options.concurrency = parser.isSet("concurrency")
-                              ? toInt(parser.value("concurrency"), "concurrency", 1)
-                              : std::max(1, QThread::idealThreadCount());
-    options.outDir = parser.value("out");
-    if (options.outDir.isEmpty())
-        throw Problem{"--out DIR is wanted: the folder for the games and their records"};
-    const QString doubt = parser.value("doubt");
-    if (doubt != "refuse" && doubt != "continue")
-        throw Problem{QString("--doubt %1: refuse or continue is wanted").arg(doubt)};
-    options.doubt = doubt == "continue" ? tav::runner::Doubt::Continue : tav::runner::Doubt::Refuse;
-    options.delayMs = toInt(parser.value("delay"), "delay", 0);
-    const QString clock = parser.value("clock");
-    if (clock != "board" && clock != "referee")
-        throw Problem{QString("--clock %1: board or referee is wanted").arg(clock)};
-    options.clock = clock == "referee" ? tav::runner::Clock::Referee : tav::runner::Clock::Board;
-    options.marginMs = toInt(parser.value("margin"), "margin", 0);
-    if (parser.isSet("margin") && options.clock != tav::runner::Clock::Referee)
-        throw Problem{"--margin needs --clock referee: the board's clock has no grace"};
-    options.sprt = parser.value("sprt");
-    options.sandbox = parser.isSet("sandbox");
-    options.memoryMb = toInt(parser.value("memory"), "memory", 16);
-    options.maxProcesses = toInt(parser.value("max-procs"), "max-procs", 1);
-    options.maxFileMb = toInt(parser.value("max-file"), "max-file", 1);
-    for (const char* limit : {"memory", "max-procs", "max-file"})
-        if (parser.isSet(limit) && !options.sandbox)
-            throw Problem{
-                QString("--%1 needs --sandbox: only sandboxed players are limited").arg(limit)};
-    options.force = parser.isSet("force");
-    if (!parser.positionalArguments().isEmpty())
-        throw Problem{QString("unexpected argument %1").arg(parser.positionalArguments()[0])};
-    return options;
+    if (parser.isSet("help"))
+        parser.showHelp(0);
+    return true;
 }
 
 int runStats(const QStringList& arguments) {
@@ -146,12 +80,8 @@ int runStats(const QStringList& arguments) {
     parser.addOption({"json", "Print them as JSON."});
     parser.addPositionalArgument("stats", "The command.");
     parser.addPositionalArgument("DIR", "The run folder (--out of the run).");
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "tavmatch: %s\n", qPrintable(parser.errorText()));
+    if (!parse(parser, arguments))
         return tav::runner::exitBadUsage;
-    }
-    if (parser.isSet("help"))
-        parser.showHelp(0);
     if (parser.positionalArguments().size() != 2) {
         std::fprintf(stderr, "tavmatch: stats DIR [--json] is wanted\n");
         return tav::runner::exitBadUsage;
@@ -167,19 +97,122 @@ int runReport(const QStringList& arguments) {
     parser.addOption({{"o", "output"}, "The page to write (default: DIR/report.html).", "FILE"});
     parser.addPositionalArgument("report", "The command.");
     parser.addPositionalArgument("DIR", "The run folder (--out of the run).");
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "tavmatch: %s\n", qPrintable(parser.errorText()));
+    if (!parse(parser, arguments))
         return tav::runner::exitBadUsage;
-    }
-    if (parser.isSet("help"))
-        parser.showHelp(0);
-    if (parser.positionalArguments().size() != 2) {
-        std::fprintf(stderr, "tavmatch: report DIR [-o FILE] is wanted\n");
-        return tav::runner::exitBadUsage;
-    }
+    if (parser.positionalArguments().size() != 2)
+        return badUsage("report DIR [-o FILE] is wanted");
     const QString dir = parser.positionalArguments()[1];
     return tav::report::writeReport(dir, parser.isSet("output") ? parser.value("output")
                                                                 : dir + "/report.html");
+}
+
+int runMerge(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Prints the standings of every planned game from the folders the shards wrote into, as "
+        "tavmatch stats does, after checking that they ran the same plan and programs and that "
+        "no game is there twice with different records. Names each missing game with its shard "
+        "and the command that plays it.\nExit status: 0 every game is in (or the SPRT has "
+        "decided), 3 games are missing, 2 the folders do not fit together.");
+    parser.addHelpOption();
+    parser.addOptions({
+        {"json", "Print the standings and the missing games as JSON."},
+        {"sprt", "Two players: say whether the SPRT may stop (normalized Elo).",
+         "elo0,elo1,alpha,beta"},
+        {"shards", "Name missing games by shard of N (default: as the shards ran).", "N"},
+        {"force", "Count games played with other programs than the planned ones."},
+    });
+    parser.addPositionalArgument("merge", "The command.");
+    parser.addPositionalArgument("DIR...", "Folders holding plan.json and records of its games.");
+    if (!parse(parser, arguments))
+        return tav::runner::exitBadUsage;
+    tav::runner::MergeOptions options;
+    try {
+        options.dirs = parser.positionalArguments().mid(1);
+        if (options.dirs.isEmpty())
+            throw Problem{"merge DIR... is wanted: the folders the shards wrote into"};
+        if (parser.isSet("shards"))
+            options.shards = toInt(parser.value("shards"), "shards", 1);
+    } catch (const Problem& problem) {
+        return badUsage(problem.message);
+    }
+    options.tavmatch = QCoreApplication::applicationFilePath();
+    options.json = parser.isSet("json");
+    options.sprt = parser.value("sprt");
+    options.force = parser.isSet("force");
+    return tav::runner::mergeRuns(options);
+}
+
+int runPlan(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Lays out a run without playing it: DIR/plan.json holds every game with its players, "
+        "sides, start position and seed, and the SHA-256 of each player program, so that "
+        "tavmatch run --plan plays any part of it on any machine. Prints the number of games. "
+        "The same options as a run, without --sprt (use it on merge) and --force.");
+    parser.addHelpOption();
+    addRunOptions(parser);
+    parser.addOption({"commands",
+                      "Print the commands of N shards, one a line, for GNU parallel; they take "
+                      "--concurrency (default 1) and --delay from here.",
+                      "N"});
+    parser.addPositionalArgument("plan", "The command.");
+    // Parsed without the command's name, which the run's options do not expect.
+    QStringList withoutCommand = arguments;
+    withoutCommand.removeAt(1);
+    if (!parse(parser, withoutCommand))
+        return tav::runner::exitBadUsage;
+    tav::runner::MatchOptions options;
+    int commandShards = 0;
+    QStringList shardOptions;
+    try {
+        options = readRunOptions(parser);
+        for (const char* option : {"sprt", "force"})
+            if (parser.isSet(option))
+                throw Problem{QString("--%1 is not part of a plan").arg(option)};
+        if (parser.isSet("commands"))
+            commandShards = toInt(parser.value("commands"), "commands", 1);
+        shardOptions = {"--concurrency",
+                        parser.isSet("concurrency") ? QString::number(options.concurrency) : "1"};
+        if (options.delayMs > 0)
+            shardOptions += QStringList{"--delay", QString::number(options.delayMs)};
+    } catch (const Problem& problem) {
+        return badUsage(problem.message);
+    }
+    options.commandLine = arguments.mid(1);
+    return tav::runner::writePlan(options, QCoreApplication::applicationVersion(),
+                                  QCoreApplication::applicationFilePath(), commandShards,
+                                  shardOptions);
+}
+
+int runGames(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QString("Plays games between player programs without the window, under the board's "
+                "referee, and keeps every game.\nTwo players: a match; more: a round robin.\n") +
+        examples);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    addRunOptions(parser);
+    parser.addOptions({
+        {"plan", "Play the games of this plan.json (from tavmatch plan) instead.", "FILE"},
+        {"shard", "With --plan: only shard K of N (K from 1 to N); default 1/1.", "K/N"},
+    });
+    if (!parse(parser, arguments))
+        return tav::runner::exitBadUsage;
+    if (parser.isSet("version"))
+        parser.showVersion();
+    try {
+        if (parser.isSet("plan"))
+            return tav::runner::runShard(readShardRunOptions(parser));
+        if (parser.isSet("shard"))
+            throw Problem{"--shard needs --plan: the plan says which games make the shards"};
+        tav::runner::MatchOptions options = readRunOptions(parser);
+        options.commandLine = arguments.mid(1);
+        return tav::runner::runMatch(options, QCoreApplication::applicationVersion());
+    } catch (const Problem& problem) {
+        return badUsage(problem.message);
+    }
 }
 
 } // namespace
@@ -188,62 +221,17 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("tavmatch");
     QCoreApplication::setApplicationVersion(TAVMATCH_VERSION);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.value(1) == "stats")
+    QStringList arguments = QCoreApplication::arguments();
+    const QString command = arguments.value(1);
+    if (command == "stats")
         return runStats(arguments);
-    if (arguments.value(1) == "report")
+    if (command == "report")
         return runReport(arguments);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QString("Plays games between player programs without the window, under the board's "
-                "referee, and keeps every game.\nTwo players: a match; more: a round robin.\n") +
-        examples);
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOptions({
-        {"player", "A player program, repeated: NAME=PATH.", "NAME=PATH"},
-        {"gauntlet", "Only NAME against each of the others.", "NAME"},
-        {"type", "Game type 1, 2 or 3 (default 1).", "1|2|3", "1"},
-        {"map", "Start from this position file instead of the built-in map; repeated.", "FILE"},
-        {"time", "Both sides' remaining time in every start position.", "SECONDS"},
-        {"openings", "N openings per map, each PLIES random quiet moves.", "N:PLIES"},
-        {"seed", "The run's seed (default: chosen at random and printed).", "S"},
-        {"games", "Games per pairing, rounded up to whole pairs (default 2).", "N", "2"},
-        {"concurrency", "Games at a time (default: the number of cores).", "N"},
-        {"out", "The run folder: games, records, run.json.", "DIR"},
-        {"doubt", "Answer to every doubtful check: refuse (default) or continue.",
-         "refuse|continue", "refuse"},
-        {"delay", "Pause between turns (default 0).", "MS", "0"},
-        {"clock", "Whose clock counts: board (default, the file's times) or referee.",
-         "board|referee", "board"},
-        {"margin", "With --clock referee: grace before a kill.", "MS", "0"},
-        {"sprt", "Two players: stop once the SPRT decides (normalized Elo).",
-         "elo0,elo1,alpha,beta"},
-        {"force", "Resume although a player program has changed."},
-        {"sandbox", "Contest mode: run every player sandboxed (needs bubblewrap)."},
-        {"memory", "With --sandbox: address space of each player process (default 1024).", "MB",
-         "1024"},
-        {"max-procs", "With --sandbox: processes and threads of a player (default 64).", "N", "64"},
-        {"max-file", "With --sandbox: largest file a player may write (default 64).", "MB", "64"},
-    });
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "tavmatch: %s\n", qPrintable(parser.errorText()));
-        return tav::runner::exitBadUsage;
-    }
-    if (parser.isSet("help"))
-        parser.showHelp(0);
-    if (parser.isSet("version"))
-        parser.showVersion();
-
-    MatchOptions options;
-    try {
-        options = readOptions(parser);
-    } catch (const Problem& problem) {
-        std::fprintf(stderr, "tavmatch: %s\n(tavmatch --help shows the options)\n",
-                     qPrintable(problem.message));
-        return tav::runner::exitBadUsage;
-    }
-    options.commandLine = arguments.mid(1);
-    return tav::runner::runMatch(options, QCoreApplication::applicationVersion());
+    if (command == "merge")
+        return runMerge(arguments);
+    if (command == "plan")
+        return runPlan(arguments);
+    if (command == "run")
+        arguments.removeAt(1);
+    return runGames(arguments);
 }

@@ -2,56 +2,27 @@
 
 #include "core/game_record.h"
 #include "core/process_tree.h"
-#include "logic/confirm.h"
 #include "runner/contest.h"
-#include "runner/interrupt_watch.h"
 #include "runner/plan.h"
-#include "runner/progress.h"
+#include "runner/play.h"
 #include "runner/records.h"
 #include "runner/run_file.h"
-#include "runner/scheduler.h"
 #include "runner/seeds.h"
 #include "runner/standings.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cstdio>
 
 namespace tav::runner {
 
-namespace {
-
 int refuse(const QString& message) {
     std::fprintf(stderr, "tavmatch: %s\n", qPrintable(message));
     return exitBadUsage;
 }
-
-QStringList playerNames(const QList<PlayerEntry>& players) {
-    QStringList names;
-    for (const PlayerEntry& player : players)
-        names.append(player.name);
-    return names;
-}
-
-// A finished game counts only when it is the game the plan has at its index.
-bool matchesPlan(const tav::match::GameRecord& record, const Plan& plan) {
-    if (record.index < 0 || record.index >= plan.games.size())
-        return false;
-    const PlannedGame& game = plan.games[record.index];
-    return record.playerA == game.playerA && record.playerB == game.playerB &&
-           record.seed == game.seed;
-}
-
-void printTable(const Standings& standings, int total) {
-    std::printf("\nStandings after %d of %d games:\n%s", standings.gamesCounted(), total,
-                qPrintable(standings.tableText()));
-    std::fflush(stdout);
-}
-
-} // namespace
 
 int runMatch(const MatchOptions& options, const QString& version) {
     const QString dir = QDir(options.outDir).absolutePath();
@@ -107,96 +78,18 @@ int runMatch(const MatchOptions& options, const QString& version) {
     if (!QDir().mkpath(dir) ||
         !tav::match::writeJsonFileAtomically(dir + "/run.json", fresh, &error))
         return refuse(error.isEmpty() ? "cannot make the folder " + dir : error);
+
     if (options.sandbox && !openToSandboxUser(dir))
         return refuse("cannot open the folder " + dir + " to the sandbox's user");
 
     std::printf("Seed %s%s\n", qPrintable(QString::number(seed)),
                 seedNote.isEmpty() ? "" : qPrintable(" (" + seedNote + ")"));
 
-    const bool goOn = options.doubt == Doubt::Continue;
-    tav::logic::setContinueAnswerer([goOn](const QString&) { return goOn; });
-
-    Standings standings(playerNames(options.players));
-    QList<int> order;
+    QList<int> games;
     for (const PlannedGame& game : plan.games)
-        order.append(game.index);
-    GamesLog gamesLog(dir + "/games.jsonl", order);
-    if (!gamesLog.open(&error)) {
-        std::fprintf(stderr, "tavmatch: %s\n", qPrintable(error));
-        return exitFailed;
-    }
-    QStringList problems;
-    std::map<int, tav::match::GameRecord> finished = loadFinishedGames(dir, &problems);
-    for (const QString& problem : problems)
-        std::fprintf(stderr, "tavmatch: the game will run again: %s\n", qPrintable(problem));
-    QList<int> pending;
-    std::optional<QString> verdict;
-    for (const PlannedGame& game : plan.games) {
-        const auto found = finished.find(game.index);
-        if (found == finished.end() || !matchesPlan(found->second, plan)) {
-            pending.append(game.index);
-            continue;
-        }
-        standings.add(found->second);
-        gamesLog.add(found->second);
-    }
-    if (!options.sprt.isEmpty())
-        verdict = standings.sprtStop(options.sprt);
-    if (verdict)
-        pending.clear();
-    if (standings.gamesCounted() > 0)
-        std::printf("Resuming: %d of %lld games already played\n", standings.gamesCounted(),
-                    static_cast<long long>(plan.games.size()));
-    std::fflush(stdout);
-
-    Progress progress(stdout, plan.games.size(), standings.gamesCounted());
-    Scheduler scheduler(plan, dir, pending, options.concurrency);
-    InterruptWatch interrupts;
-    int stoppedBy = 0;
-    QString failure;
-    QObject::connect(
-        &scheduler, &Scheduler::gameFinished, [&](const tav::match::GameRecord& record) {
-            standings.add(record);
-            gamesLog.add(record);
-            progress.gameFinished(record, standings);
-            if (!options.sprt.isEmpty() && !verdict && standings.pairComplete(record.pair)) {
-                verdict = standings.sprtStop(options.sprt);
-                if (verdict)
-                    scheduler.stop();
-            }
-        });
-    QObject::connect(&scheduler, &Scheduler::failed, [&](const QString& message) {
-        if (failure.isEmpty())
-            failure = message;
-    });
-    QObject::connect(&interrupts, &InterruptWatch::interrupted, [&](int signalNumber) {
-        if (stoppedBy == 0)
-            stoppedBy = signalNumber;
-        scheduler.stop();
-    });
-    QEventLoop loop;
-    QObject::connect(&scheduler, &Scheduler::done, &loop, &QEventLoop::quit);
-    scheduler.start();
-    loop.exec();
-
-    progress.close();
-    gamesLog.close();
-    printTable(standings, plan.games.size());
-    if (verdict)
-        std::printf("\nStopped early: %s\n", qPrintable(*verdict));
-    std::fflush(stdout);
-    if (!failure.isEmpty()) {
-        std::fprintf(stderr, "tavmatch: stopped: %s\n", qPrintable(failure));
-        return exitFailed;
-    }
-    if (stoppedBy != 0) {
-        std::fprintf(stderr,
-                     "tavmatch: stopped by signal %d; the finished games are kept, and the same "
-                     "command resumes the run\n",
-                     stoppedBy);
-        return 128 + stoppedBy;
-    }
-    return exitDone;
+        games.append(game.index);
+    return playPlannedGames(plan,
+                            {dir, games, dir + "/games.jsonl", options.concurrency, options.sprt});
 }
 
 int printStats(const QString& dir, bool json) {

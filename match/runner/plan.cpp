@@ -36,16 +36,6 @@ Position readStart(const QString& path, int gameType, const QString& what) {
     return position;
 }
 
-// A made start position must read back as the same game would read it.
-void checkReadsBack(const Position& position, const QString& what) {
-    QTemporaryFile file;
-    if (!file.open())
-        throw PlanError{QString("cannot make a temporary file to check %1").arg(what)};
-    file.write(tav::match::positionFileText(position));
-    file.close();
-    readStart(file.fileName(), position.gameType, what);
-}
-
 void checkPlayers(const MatchOptions& options) {
     for (const PlayerEntry& player : options.players) {
         const QFileInfo program(player.path);
@@ -84,7 +74,9 @@ QList<StartPosition> makeStarts(const MatchOptions& options, quint64 seed) {
             start.position.timeA = *options.timeSeconds;
             start.position.timeB = *options.timeSeconds;
         }
-        checkReadsBack(start.position, "the start position " + start.name);
+        // A game starts from the start's text, here as on any machine that reads the plan.
+        start.position = positionFromText(tav::match::positionFileText(start.position),
+                                          options.gameType, "the start position " + start.name);
     }
     return starts;
 }
@@ -106,6 +98,15 @@ QList<QPair<QString, QString>> makePairings(const MatchOptions& options) {
 }
 
 } // namespace
+
+Position positionFromText(const QByteArray& text, int gameType, const QString& what) {
+    QTemporaryFile file;
+    if (!file.open())
+        throw PlanError{QString("cannot make a temporary file to read %1").arg(what)};
+    file.write(text);
+    file.close();
+    return readStart(file.fileName(), gameType, what);
+}
 
 const PlayerEntry& Plan::player(const QString& name) const {
     for (const PlayerEntry& entry : options.players)

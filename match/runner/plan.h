@@ -3,6 +3,7 @@
 #include "logic/position.h"
 #include "runner/match_options.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -44,6 +45,10 @@ struct PlanError {
 // Reads the maps, makes the openings and lays out the games. Checks the players' programs, the
 // maps (read as the board reads them, with a side to move) and every start position.
 Plan makePlan(const MatchOptions& options, quint64 seed);
+
+// A start position's file text read as the board reads it, with a side to move; `what` names
+// it in the message of the PlanError thrown otherwise.
+tav::logic::Position positionFromText(const QByteArray& text, int gameType, const QString& what);
 
 // The plan as run.json keeps it: everything that decides the games, nothing about where or
 // how fast they run.

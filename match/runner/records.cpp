@@ -1,7 +1,8 @@
 #include "runner/records.h"
 
-#include <QDir>
 #include <QJsonArray>
+
+#include <QDir>
 #include <QJsonDocument>
 
 namespace tav::runner {
@@ -10,37 +11,57 @@ QString gameFolder(const QString& dir, int index) {
     return QString("%1/games/%2").arg(dir).arg(index);
 }
 
+namespace {
+
+// The record in DIR/games/<name>/game.json; false with nothing said when the game has none,
+// false with a problem said when it cannot be read or is not the game of that folder.
+bool readFinishedGame(const QString& dir, const QString& name, tav::match::GameRecord* record,
+                      QStringList* problems) {
+    const QString path = QString("%1/games/%2/game.json").arg(dir, name);
+    if (!QFile::exists(path))
+        return false;
+    QString error;
+    std::optional<tav::match::GameRecord> read;
+    if (const std::optional<QJsonObject> json = tav::match::readJsonFile(path, &error))
+        read = tav::match::gameRecordFromJson(*json, &error);
+    if (!read || QString::number(read->index) != name) {
+        if (problems)
+            problems->append(QString("%1: %2").arg(path, read ? "index differs" : error));
+        return false;
+    }
+    *record = std::move(*read);
+    return true;
+}
+
+} // namespace
+
 std::map<int, tav::match::GameRecord> loadFinishedGames(const QString& dir, QStringList* problems) {
     std::map<int, tav::match::GameRecord> games;
     const QDir gamesDir(dir + "/games");
-    for (const QString& name : gamesDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString path = gamesDir.filePath(name) + "/game.json";
-        if (!QFile::exists(path))
-            continue;
-        QString error;
-        std::optional<tav::match::GameRecord> record;
-        if (const std::optional<QJsonObject> json = tav::match::readJsonFile(path, &error))
-            record = tav::match::gameRecordFromJson(*json, &error);
-        if (!record || QString::number(record->index) != name) {
-            if (problems)
-                problems->append(QString("%1: %2").arg(path, record ? "index differs" : error));
-            continue;
-        }
-        games[record->index] = *record;
-    }
+    tav::match::GameRecord record;
+    for (const QString& name : gamesDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (readFinishedGame(dir, name, &record, problems))
+            games[record.index] = record;
     return games;
 }
 
-QStringList runPlayers(const QString& dir, const std::map<int, tav::match::GameRecord>& finished) {
-    QStringList players;
-    if (const std::optional<QJsonObject> run = tav::match::readJsonFile(dir + "/run.json"))
-        for (const QJsonValue& player : (*run)["players"].toArray())
-            players.append(player.toObject()["name"].toString());
-    for (const auto& [index, record] : finished)
-        for (const QString& name : {record.playerA, record.playerB})
-            if (!players.contains(name))
-                players.append(name);
-    return players;
+std::map<int, tav::match::GameRecord>
+loadFinishedGames(const QString& dir, const QList<int>& indices, QStringList* problems) {
+    std::map<int, tav::match::GameRecord> games;
+    tav::match::GameRecord record;
+    for (const int index : indices)
+        if (readFinishedGame(dir, QString::number(index), &record, problems))
+            games[record.index] = record;
+    return games;
+}
+
+bool belongsToPlan(const tav::match::GameRecord& record, const Plan& plan) {
+    if (record.index < 0 || record.index >= plan.games.size())
+        return false;
+    const PlannedGame& game = plan.games[record.index];
+    return record.pair == game.pair && record.playerA == game.playerA &&
+           record.playerB == game.playerB && record.seed == game.seed &&
+           record.gameType == plan.options.gameType && record.start == plan.starts[game.start].name;
 }
 
 bool prepareGameFolder(const QString& dir, int index, QString* error) {
@@ -89,6 +110,21 @@ void GamesLog::close() {
 void GamesLog::writeLine(const QByteArray& line) {
     file.write(line + '\n');
     file.flush();
+}
+
+QStringList runPlayers(const QString& dir, const std::map<int, tav::match::GameRecord>& finished) {
+    QStringList players;
+    std::optional<QJsonObject> run = tav::match::readJsonFile(dir + "/run.json");
+    if (!run)
+        run = tav::match::readJsonFile(dir + "/plan.json");
+    if (run)
+        for (const QJsonValue& player : (*run)["players"].toArray())
+            players.append(player.toObject()["name"].toString());
+    for (const auto& [index, record] : finished)
+        for (const QString& name : {record.playerA, record.playerB})
+            if (!players.contains(name))
+                players.append(name);
+    return players;
 }
 
 } // namespace tav::runner

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/game_record.h"
+#include "runner/plan.h"
 
 #include <QFile>
 #include <QList>
@@ -21,9 +22,13 @@ QString gameFolder(const QString& dir, int index);
 std::map<int, tav::match::GameRecord> loadFinishedGames(const QString& dir,
                                                         QStringList* problems = nullptr);
 
-// The players of the run in `dir`: in the order its run.json names them, then those found only
-// in `finished`, so that every view of the run shows the same player's side of a match.
-QStringList runPlayers(const QString& dir, const std::map<int, tav::match::GameRecord>& finished);
+// The same for the games of `indices` only, without looking at any other folder.
+std::map<int, tav::match::GameRecord>
+loadFinishedGames(const QString& dir, const QList<int>& indices, QStringList* problems = nullptr);
+
+// Whether a record is the game the plan has at its index: a record of another run does not
+// count in this one.
+bool belongsToPlan(const tav::match::GameRecord& record, const Plan& plan);
 
 // Makes an empty folder for game `index`, removing what an unfinished earlier try left.
 bool prepareGameFolder(const QString& dir, int index, QString* error);
@@ -49,5 +54,10 @@ private:
     int next = 0;
     std::map<int, QByteArray> waiting; // lines by game index
 };
+
+// The players of the run in `dir`: in the order its run.json (or, in a shard's folder of its
+// own, its plan.json) names them, then those found only in `finished`, so that every view of
+// the run shows the same player's side of a match.
+QStringList runPlayers(const QString& dir, const std::map<int, tav::match::GameRecord>& finished);
 
 } // namespace tav::runner

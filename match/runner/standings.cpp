@@ -184,14 +184,18 @@ QJsonObject Standings::tableJson() const {
     return json;
 }
 
-std::optional<QString> Standings::sprtStop(const QString& setting) const {
+Standings::SprtVerdict Standings::sprtVerdict(const QString& setting) const {
     const tav::stats::SprtOption option = tav::stats::parseSprtOption(setting.toStdString());
     const tav::stats::SprtStatus status = tav::stats::evaluateSprt(
         firstPlayersPairs(), *option.setting, tav::stats::SprtModel::Normalized);
-    if (status.decision == tav::stats::SprtDecision::Continue)
-        return std::nullopt;
-    return QString("SPRT for %1 (normalized Elo %2): %3")
-        .arg(players[0], setting, text(tav::stats::sprtText(status)));
+    return {status.decision != tav::stats::SprtDecision::Continue,
+            QString("SPRT for %1 (normalized Elo %2): %3")
+                .arg(players[0], setting, text(tav::stats::sprtText(status)))};
+}
+
+std::optional<QString> Standings::sprtStop(const QString& setting) const {
+    const SprtVerdict verdict = sprtVerdict(setting);
+    return verdict.decided ? std::optional<QString>(verdict.text) : std::nullopt;
 }
 
 std::optional<QString> sprtSettingProblem(const QString& setting) {

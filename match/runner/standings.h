@@ -32,8 +32,15 @@ public:
 
     // Whether both games of `pair` are in (two-player runs).
     bool pairComplete(int pair) const;
-    // The SPRT on the complete pairs, from the first player's view: the verdict once a bound
-    // is crossed, empty while the test goes on. `setting` must have passed sprtSettingProblem.
+    // The SPRT on the complete pairs, from the first player's view: whether a bound is
+    // crossed, and the text that says where the test stands. `setting` must have passed
+    // sprtSettingProblem.
+    struct SprtVerdict {
+        bool decided = false;
+        QString text;
+    };
+    SprtVerdict sprtVerdict(const QString& setting) const;
+    // The verdict once a bound is crossed, empty while the test goes on.
     std::optional<QString> sprtStop(const QString& setting) const;
 
 private:
