@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,6 +200,37 @@ double ElapsedSeconds() {
 
 // ---------------------------------------------------------------------------------------------
 // Position file
+
+// A position file is about a hundred bytes; a larger file is none, and loading it whole could
+// exhaust the memory.
+const std::streamsize PositionFileLimit = 1 << 20;
+
+// Loads the whole position file into `Text`; returns an empty text on success, otherwise why
+// the file cannot be used.
+std::string LoadPositionFile(const char* Name, std::string& Text) {
+    // Opening a pipe would wait for a writer that may never come and a device may never end,
+    // so only a regular file is opened. Standard C++ cannot check the type of what it has
+    // opened: a file swapped in between is left to the board's time limit.
+    std::error_code Failure;
+    const std::filesystem::file_status Status = std::filesystem::status(Name, Failure);
+    if (Status.type() == std::filesystem::file_type::not_found ||
+        Status.type() == std::filesystem::file_type::none)
+        return "cannot open \"matrix.txt\"";
+    if (!std::filesystem::is_regular_file(Status))
+        return "\"matrix.txt\" is not a regular file";
+    std::ifstream In(Name, std::ios::binary);
+    if (!In)
+        return "cannot open \"matrix.txt\"";
+    // One byte beyond the limit tells a file that fits from one that does not.
+    Text.resize(PositionFileLimit + 1);
+    In.read(&Text[0], PositionFileLimit + 1);
+    if (In.bad())
+        return "cannot read \"matrix.txt\"";
+    if (In.gcount() > PositionFileLimit)
+        return "\"matrix.txt\" is too large (over " + std::to_string(PositionFileLimit) + " bytes)";
+    Text.resize(In.gcount());
+    return {};
+}
 
 // Reads a position; returns an empty text on success, otherwise what is wrong with the input.
 std::string ReadPosition(std::istream& In) {
@@ -764,13 +797,12 @@ void Go() {
 
 #ifndef AUTOPLAYER_NO_MAIN
 int main() {
-    std::ifstream In("matrix.txt", std::ios::binary);
-    if (!In) {
-        std::cerr << "autoplayer: cannot open \"matrix.txt\"\n";
-        return 1;
+    std::string Text;
+    std::string Problem = LoadPositionFile("matrix.txt", Text);
+    if (Problem.empty()) {
+        std::istringstream In(Text);
+        Problem = ReadPosition(In);
     }
-    const std::string Problem = ReadPosition(In);
-    In.close();
     if (!Problem.empty()) {
         std::cerr << "autoplayer: " << Problem << '\n';
         return 1;

@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev
     libgtest-dev
     xvfb xauth
+    chromium chromium-driver
     fontconfig fonts-crosextra-carlito fonts-liberation2
     bubblewrap util-linux python3
     slurm-wlm munge parallel

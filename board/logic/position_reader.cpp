@@ -1,10 +1,9 @@
 #include "logic/position_reader.h"
 
+#include "logic/bounded_read.h"
 #include "logic/confirm.h"
 #include "logic/error.h"
 #include "logic/token_reader.h"
-
-#include <QFile>
 
 namespace tav::logic {
 
@@ -39,17 +38,22 @@ bool allowedOnBoard(char symbol, int gameType) {
     }
 }
 
+// The symbol as the message shows it: itself when printable, else its code, so that a NUL or
+// a control byte does not vanish from the text.
+QString shownSymbol(char symbol) {
+    const auto code = static_cast<unsigned char>(symbol);
+    if (code >= 0x20 && code < 0x7f)
+        return QString(QChar::fromLatin1(symbol));
+    return QString("\\x%1").arg(code, 2, 16, QChar('0'));
+}
+
 } // namespace
 
 Position readPosition(const QString& path, int gameType) {
     Position position;
     position.gameType = gameType;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error("No input file");
-    TokenReader tokens(file.readAll());
-    file.close();
+    TokenReader tokens(readPositionFileBytes(path));
 
     const std::optional<char> team = tokens.nextSymbol();
     if (team == 'A')
@@ -95,7 +99,7 @@ Position readPosition(const QString& path, int gameType) {
         for (int x = 0; x < 8; ++x) {
             const char symbol = require(tokens.nextSymbol(), "File has ended too early");
             if (!allowedOnBoard(symbol, gameType))
-                throw Error(QString("Bad symbol detected: \"%1\"").arg(QChar::fromLatin1(symbol)));
+                throw Error(QString("Bad symbol detected: \"%1\"").arg(shownSymbol(symbol)));
             setCellAt(position.board, x, y, symbol);
         }
     }

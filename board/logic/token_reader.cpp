@@ -23,8 +23,8 @@ bool TokenReader::atDigit() const {
     return pos < text.size() && text[pos] >= '0' && text[pos] <= '9';
 }
 
-int TokenReader::skipDigits() {
-    const int start = pos;
+qsizetype TokenReader::skipDigits() {
+    const qsizetype start = pos;
     while (atDigit())
         ++pos;
     return pos - start;
@@ -39,7 +39,7 @@ std::optional<char> TokenReader::nextSymbol() {
 
 std::optional<int> TokenReader::nextInt() {
     skipWhitespace();
-    const int start = pos;
+    const qsizetype start = pos;
     if (pos < text.size() && isSign(text[pos]))
         ++pos;
     if (skipDigits() == 0)
@@ -54,10 +54,10 @@ std::optional<int> TokenReader::nextInt() {
 
 std::optional<double> TokenReader::nextDouble() {
     skipWhitespace();
-    const int start = pos;
+    const qsizetype start = pos;
     if (pos < text.size() && isSign(text[pos]))
         ++pos;
-    int digits = skipDigits();
+    qsizetype digits = skipDigits();
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
         digits += skipDigits();
@@ -66,7 +66,7 @@ std::optional<double> TokenReader::nextDouble() {
         return std::nullopt;
     // The exponent belongs to the number only when it is complete ("1e5", "2E-3").
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-        const int mark = pos++;
+        const qsizetype mark = pos++;
         if (pos < text.size() && isSign(text[pos]))
             ++pos;
         if (skipDigits() == 0)

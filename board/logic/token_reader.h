@@ -22,10 +22,11 @@ public:
 private:
     void skipWhitespace();
     bool atDigit() const;
-    int skipDigits();
+    qsizetype skipDigits();
 
     const QByteArray text;
-    int pos = 0;
+    // As wide as the text's size, so that no length of text can overflow it.
+    qsizetype pos = 0;
 };
 
 } // namespace tav::logic

@@ -72,6 +72,7 @@ void Window::newGame() {
         return;
     // Stored only now, so a game still running keeps its own type when setup stops early.
     gameType = *type;
+    gameStart = QString("map %1").arg(*type);
     resetGUI();
     updatePosition();
 }
@@ -90,6 +91,7 @@ void Window::loadGame() {
     if (!alreadyInPlace && !replaceWorkingFile(path))
         return;
     gameType = *type;
+    gameStart = path;
     resetGUI();
     updatePosition();
 }

@@ -2,6 +2,7 @@
 
 #include "core/log_rows.h"
 #include "core/process_tree.h"
+#include "core/record_filling.h"
 #include "core/turn_budget.h"
 #include "core/turn_rules.h"
 #include "logic/error.h"
@@ -40,7 +41,7 @@ void Window::beginStep() {
         return;
     const bool sideA = last.state == tav::logic::AToMove;
     const QString& program = sideA ? aExePath : bExePath;
-    const double secondsLeft = sideA ? last.timeA : last.timeB;
+    const int budgetMs = tav::match::turnBudgetMs(sideA ? last.timeA : last.timeB);
 
     if (!QFile::exists(program)) {
         showFatalError(sideA ? "Cant find A.exe!" : "Cant find B.exe!");
@@ -53,12 +54,17 @@ void Window::beginStep() {
     reloadGUI(-1);
 
     matchRunning = true;
+    turn = tav::match::TurnRecord{};
+    turn.side = sideA ? 'A' : 'B';
+    turn.step = last.step;
 
     playerProcess = new QProcess;
-    // Nobody reads the player's output, so it must not be able to fill a pipe and stall.
-    playerProcess->setStandardOutputFile(QProcess::nullDevice());
-    playerProcess->setStandardErrorFile(QProcess::nullDevice());
+    // Read as it comes, also during the waits below, so a flood never fills the pipe; held
+    // until the turn's heading is known, never more than the log's cap.
+    tav::match::captureOutput(*playerProcess, playersLog);
+    playersLog.holdTurn();
     tav::match::startInOwnProcessGroup(*playerProcess);
+    turnClock.start();
     // A bare name would be looked up on PATH; run the very file that was checked above.
     playerProcess->start(QFileInfo(program).absoluteFilePath(), QStringList(),
                          QIODevice::ReadWrite);
@@ -67,17 +73,23 @@ void Window::beginStep() {
     connect(playerProcess, &QProcess::finished, this, &Window::endStep);
 
     QProcess* process = playerProcess;
-    if (process->waitForFinished(tav::match::turnBudgetMs(secondsLeft)))
+    if (process->waitForFinished(budgetMs))
         return; // endStep has already handled the turn
 
     process->disconnect();
+    turn.measuredMs = turnClock.elapsed();
+    tav::match::drainOutput(*process, playersLog);
+    const bool started = playerGroup > 0;
     process->kill();
     endPlayerProcessTree();
+    logTurnOutput(started ? std::optional<int>(budgetMs) : std::nullopt);
     matchRunning = false;
     const Position before = history.back();
     history.push_back(tav::match::lostTurnEntry(before));
+    turn.outcome = tav::match::failureOutcome(TurnFailure::TooSlow);
     const tav::match::Walkover lost = tav::match::walkoverFor(TurnFailure::TooSlow, before);
     walkover(lost.winner, lost.reason);
+    recordTurn();
 }
 
 void Window::endPlayerProcessTree() {
@@ -92,7 +104,7 @@ void Window::addLogRow(const QString& text) {
 }
 
 void Window::endStep(int flag) {
-    Q_UNUSED(flag); // the exit code is not judged, only the file the program left
+    Q_UNUSED(flag); // the exit code is only logged, read with its status below
 
     stepTimer->disconnect();
     stepTimer->stop();
@@ -100,6 +112,11 @@ void Window::endStep(int flag) {
 
     if (!playerProcess || !matchRunning)
         return;
+
+    turn.measuredMs = turnClock.elapsed();
+    tav::match::recordExit(turn, playerProcess->exitCode(), playerProcess->exitStatus());
+    tav::match::drainOutput(*playerProcess, playersLog);
+    logTurnOutput();
 
     // Its finished() is still being delivered; the object goes once that has returned.
     playerProcess->deleteLater();
@@ -109,6 +126,7 @@ void Window::endStep(int flag) {
 
     if (updatePosition())
         updateLog();
+    recordTurn();
 }
 
 bool Window::updatePosition() {
@@ -119,10 +137,13 @@ bool Window::updatePosition() {
         if (history.empty()) {
             QMessageBox::critical(this, "Error loading map", error.message, QMessageBox::Ok);
         } else if (tav::match::isTurnLimit(error.message)) {
+            turn.outcome = tav::match::turnLimitOutcome;
+            gameRecord.result = tav::match::resultOfState(history.back().state);
             showResult(tav::match::turnLimitResultText(error.message));
         } else {
             const Position before = history.back();
             history.push_back(tav::match::lostTurnEntry(before));
+            turn.outcome = tav::match::failureOutcome(TurnFailure::Unreadable);
             const tav::match::Walkover lost =
                 tav::match::walkoverFor(TurnFailure::Unreadable, before, error.message);
             walkover(lost.winner, lost.reason);
@@ -130,11 +151,16 @@ bool Window::updatePosition() {
         return false;
     }
 
-    if (history.empty())
+    if (history.empty()) {
         addLogRow(tav::match::startRowText(position.step));
+        startGameRecord();
+    } else {
+        turn.reportedMs = tav::match::reportedMsOf(history.back(), position, turn.side);
+    }
     history.push_back(position);
 
     if (const std::optional<QString> result = tav::match::decidedResultText(position.state)) {
+        gameRecord.result = tav::match::resultOfState(position.state);
         showResult(*result);
     } else if (tav::match::hasSideToMove(position.state) && !matchRunning) {
         playButton->setText("Play");
@@ -154,12 +180,15 @@ bool Window::updateLog() {
     } catch (const tav::logic::Error& error) {
         // The side that made the move loses, judged by the position it moved from: a step
         // the user let through uncorrected must not hand the walkover to the wrong side.
+        turn.outcome = tav::match::failureOutcome(TurnFailure::Refused);
         const tav::match::Walkover lost =
             tav::match::walkoverFor(TurnFailure::Refused, history[count - 2], error.message);
         walkover(lost.winner, lost.reason);
         return false;
     }
 
+    turn.move = moveText;
+    turn.outcome = tav::match::movedOutcome;
     const Position& last = history.back();
     addLogRow(tav::match::moveRowText(last.step, moveText, last.state));
     reloadGUI(-1);
@@ -203,6 +232,7 @@ void Window::showResult(QString result) {
     playButton->setEnabled(false);
     resultLabel->setText(result);
     resultLabel->show();
+    gameRecord.resultText = result;
 }
 
 void Window::walkover(char winner, QString reason) {
@@ -210,6 +240,8 @@ void Window::walkover(char winner, QString reason) {
     stepTimer->stop();
     playButton->disconnect();
 
+    gameRecord.result = QString(QChar(winner));
+    gameRecord.reason = reason;
     Position& last = history.back();
     tav::match::awardWalkoverScores(last, winner);
     addLogRow(tav::match::walkoverRowText(last.step));

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/game_record.h"
+#include "core/output_capture.h"
 #include "logic/position.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QModelIndex>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class FieldWidget;
@@ -63,6 +67,13 @@ private:
     void endPlayerProcessTree();
     // Adds a row to the move log and keeps the newest row in sight.
     void addLogRow(const QString& text);
+    // Starts the players' log and the game record afresh for a game whose first position
+    // has just been read.
+    void startGameRecord();
+    // Writes the ended turn's heading and its held output to the players' log.
+    void logTurnOutput(std::optional<int> killedAfterMs = std::nullopt);
+    // Adds the judged turn to the game record, and writes the record once the match is over.
+    void recordTurn();
 
     QString aExePath;
     QString bExePath;
@@ -73,6 +84,13 @@ private:
     QTimer* stepTimer = nullptr;
     QProcess* playerProcess = nullptr;
     qint64 playerGroup = 0; // process group of the last turn's program, 0 once ended
+    // What the players printed in this game, turn by turn, beside the working file.
+    tav::match::OutputCapture playersLog{"players.log"};
+    // The game as the headless runner records its games, written when the match ends.
+    tav::match::GameRecord gameRecord;
+    tav::match::TurnRecord turn; // the turn in progress
+    QElapsedTimer turnClock;
+    QString gameStart; // where the game's first position came from: "map N" or a file's path
     QVBoxLayout* mainLayout = nullptr;
     QGridLayout* topGrid = nullptr;
     QHBoxLayout* scoreBar = nullptr;

@@ -1,6 +1,7 @@
 // tavmatch: plays many games between player programs without the window, under the board's
 // own referee, and keeps every game; splits a run over many machines and merges the parts.
 // This file only reads the command line.
+#include "report/report_command.h"
 #include "run_options.h"
 #include "runner/match_command.h"
 #include "runner/merge_command.h"
@@ -36,16 +37,23 @@ Examples:
   The same command again resumes a stopped run. The standings of a run folder:
     tavmatch stats /tmp/match
     tavmatch stats /tmp/match --json
+  A contest between programs nobody has checked, each in a folder of its own:
+    tavmatch --sandbox --player ann=/contest/ann/player --player bob=/contest/bob/player \
+             --games 10 --time 5 --out /contest/run
+  The results page (standings, crosstable, Elo chart, games, replays) in one HTML file:
+    tavmatch report /tmp/match -o match.html
   The same match on four machines sharing /shared, then the standings of all:
     tavmatch plan --player new=/shared/new --player old=/shared/old --games 1000 \
              --out /shared/m
     tavmatch run --plan /shared/m/plan.json --shard 1/4     (and 2/4, 3/4, 4/4)
     tavmatch merge /shared/m
 
-Each game runs in DIR/games/<index>/ with its own matrix.txt; its record is game.json there.
+Each game runs in DIR/games/<index>/ with its own matrix.txt (under --sandbox in
+DIR/games/<index>/work/, the only place a player may write); its record is game.json there.
 Players get no arguments; the environment variable TAV_SEED holds the game's seed.
 Exit status: 0 done, 1 the runner's own files failed, 2 bad option, player, map, plan or run
-folder (nothing written), 3 (merge) planned games missing, 128 + signal when stopped by
+folder, or --sandbox where players cannot be sandboxed (nothing written), 3 (merge) planned
+games missing, 128 + signal when stopped by
 SIGINT (130) or SIGTERM (143).)";
 
 int badUsage(const QString& message) {
@@ -79,6 +87,23 @@ int runStats(const QStringList& arguments) {
         return tav::runner::exitBadUsage;
     }
     return tav::runner::printStats(parser.positionalArguments()[1], parser.isSet("json"));
+}
+
+int runReport(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Writes the results page of a run folder: one HTML file that needs no network.");
+    parser.addHelpOption();
+    parser.addOption({{"o", "output"}, "The page to write (default: DIR/report.html).", "FILE"});
+    parser.addPositionalArgument("report", "The command.");
+    parser.addPositionalArgument("DIR", "The run folder (--out of the run).");
+    if (!parse(parser, arguments))
+        return tav::runner::exitBadUsage;
+    if (parser.positionalArguments().size() != 2)
+        return badUsage("report DIR [-o FILE] is wanted");
+    const QString dir = parser.positionalArguments()[1];
+    return tav::report::writeReport(dir, parser.isSet("output") ? parser.value("output")
+                                                                : dir + "/report.html");
 }
 
 int runMerge(const QStringList& arguments) {
@@ -200,6 +225,8 @@ int main(int argc, char* argv[]) {
     const QString command = arguments.value(1);
     if (command == "stats")
         return runStats(arguments);
+    if (command == "report")
+        return runReport(arguments);
     if (command == "merge")
         return runMerge(arguments);
     if (command == "plan")

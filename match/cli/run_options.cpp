@@ -10,8 +10,9 @@ using tav::runner::MatchOptions;
 namespace {
 
 // What the plan holds; a run of a plan takes none of them from the command line.
-const char* const plannedOptions[] = {"player", "gauntlet", "type",  "map",   "time",  "openings",
-                                      "seed",   "games",    "doubt", "clock", "margin"};
+const char* const plannedOptions[] = {"player",   "gauntlet", "type",   "map",       "time",
+                                      "seed",     "games",    "doubt",  "clock",     "margin",
+                                      "openings", "sandbox",  "memory", "max-procs", "max-file"};
 
 int concurrencyOf(const QCommandLineParser& parser) {
     return parser.isSet("concurrency") ? toInt(parser.value("concurrency"), "concurrency", 1)
@@ -41,6 +42,11 @@ void addRunOptions(QCommandLineParser& parser) {
         {"sprt", "Two players: stop once the SPRT decides (normalized Elo).",
          "elo0,elo1,alpha,beta"},
         {"force", "Resume although a player program has changed."},
+        {"sandbox", "Contest mode: run every player sandboxed (needs bubblewrap)."},
+        {"memory", "With --sandbox: address space of each player process (default 1024).", "MB",
+         "1024"},
+        {"max-procs", "With --sandbox: processes and threads of a player (default 64).", "N", "64"},
+        {"max-file", "With --sandbox: largest file a player may write (default 64).", "MB", "64"},
     });
 }
 
@@ -122,6 +128,14 @@ MatchOptions readRunOptions(const QCommandLineParser& parser) {
     if (parser.isSet("margin") && options.clock != tav::runner::Clock::Referee)
         throw Problem{"--margin needs --clock referee: the board's clock has no grace"};
     options.sprt = parser.value("sprt");
+    options.sandbox = parser.isSet("sandbox");
+    options.memoryMb = toInt(parser.value("memory"), "memory", 16);
+    options.maxProcesses = toInt(parser.value("max-procs"), "max-procs", 1);
+    options.maxFileMb = toInt(parser.value("max-file"), "max-file", 1);
+    for (const char* limit : {"memory", "max-procs", "max-file"})
+        if (parser.isSet(limit) && !options.sandbox)
+            throw Problem{
+                QString("--%1 needs --sandbox: only sandboxed players are limited").arg(limit)};
     options.force = parser.isSet("force");
     if (!parser.positionalArguments().isEmpty())
         throw Problem{QString("unexpected argument %1").arg(parser.positionalArguments()[0])};

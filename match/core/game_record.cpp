@@ -26,6 +26,8 @@ QJsonObject turnToJson(const TurnRecord& turn) {
         json["signal"] = *turn.signal;
     else
         json["exitCode"] = turn.exitCode ? QJsonValue(*turn.exitCode) : QJsonValue();
+    if (turn.killed)
+        json["killed"] = *turn.killed;
     return json;
 }
 
@@ -42,6 +44,8 @@ TurnRecord turnFromJson(const QJsonObject& json) {
         turn.exitCode = json["exitCode"].toInt();
     if (json["signal"].isDouble())
         turn.signal = json["signal"].toInt();
+    if (json["killed"].isString())
+        turn.killed = json["killed"].toString();
     return turn;
 }
 

@@ -34,7 +34,9 @@ namespace tav::match {
 //                 slow", "unreadable", "refused", "turn limit"), "measuredMs" (wall time from
 //                 start to exit on a monotonic clock), "reportedMs" (the time the program took
 //                 off its own clock, null when its file was unreadable), and "exitCode" or
-//                 "signal" (null when the program never started or was killed for its time)
+//                 "signal" (null when the program never started or was killed for its time);
+//                 in a sandboxed run, "killed" names the limit that ended the program ("CPU
+//                 time limit", "file size limit"), absent when none did
 //   "positions"   every position of the game's history, each as the lines of its position file
 struct TurnRecord {
     char side = 'A';
@@ -45,6 +47,7 @@ struct TurnRecord {
     std::optional<qint64> reportedMs;
     std::optional<int> exitCode;
     std::optional<int> signal;
+    std::optional<QString> killed; // the sandbox's limit that ended the program
 };
 
 struct GameRecord {

@@ -1,5 +1,7 @@
 #include "core/sandbox.h"
 
+#include "core/process_tree.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -42,10 +44,14 @@ std::optional<QString> sandboxUnavailable() {
     prepareSandboxedStart(probe, limits);
     probe.start(program, {"--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--dev",
                           "/dev", "--proc", "/proc", "true"});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit ||
-        probe.exitCode() != 0) {
-        probe.kill();
-        probe.waitForFinished();
+    const qint64 group = probe.waitForStarted() ? probe.processId() : 0;
+    const bool works = probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
+                       probe.exitCode() == 0;
+    probe.kill();
+    probe.waitForFinished();
+    // The sandbox's own init outlives its parent for a moment; a subreaper must reap it.
+    endProcessTree(group);
+    if (!works) {
         const QString said = QString::fromLocal8Bit(probe.readAll()).trimmed();
         return "the kernel refuses the namespaces a sandbox needs" +
                (said.isEmpty() ? QString() : " (bwrap: " + said + ")");

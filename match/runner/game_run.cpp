@@ -2,17 +2,20 @@
 
 #include "core/log_rows.h"
 #include "core/position_text.h"
+#include "core/record_filling.h"
 #include "core/turn_budget.h"
 #include "core/turn_rules.h"
 #include "logic/error.h"
 #include "logic/position_reader.h"
 #include "logic/referee.h"
+#include "runner/contest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace tav::runner {
@@ -26,14 +29,6 @@ double secondsOf(const Position& position, char side) {
     return side == 'A' ? position.timeA : position.timeB;
 }
 
-QString resultOfState(int state) {
-    if (state == tav::logic::AWins)
-        return "A";
-    if (state == tav::logic::BWins)
-        return "B";
-    return "draw";
-}
-
 const QProcessEnvironment& baseEnvironment() {
     static const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     return environment;
@@ -45,10 +40,16 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
            file.write(bytes) == bytes.size();
 }
 
+QString folderOf(const QString& program) {
+    return QFileInfo(program).absolutePath();
+}
+
 } // namespace
 
-GameRun::GameRun(const Plan& plan, const PlannedGame& game, const QString& folder, LiveTurns& live)
-    : plan(plan), game(game), folder(folder), live(live) {
+GameRun::GameRun(const Plan& plan, const PlannedGame& game, const QString& runDir,
+                 const QString& folder, LiveTurns& live)
+    : plan(plan), game(game), runDir(runDir), folder(folder),
+      workFolder(workFolderOf(folder, plan.options.sandbox)), live(live) {
     budgetTimer.setSingleShot(true);
     budgetTimer.setTimerType(Qt::PreciseTimer);
     connect(&budgetTimer, &QTimer::timeout, this, &GameRun::onTimeout);
@@ -69,7 +70,13 @@ GameRun::~GameRun() {
 }
 
 QString GameRun::workingFile() const {
-    return folder + "/matrix.txt";
+    return workFolder + "/matrix.txt";
+}
+
+bool GameRun::writeWorkingFile(const Position& position) {
+    // A sandboxed player runs as another user when the runner is root: the file must be its.
+    return writeFile(workingFile(), tav::match::positionFileText(position)) &&
+           (!plan.options.sandbox || tav::match::handOverToSandboxUser(workingFile()));
 }
 
 void GameRun::start() {
@@ -78,7 +85,11 @@ void GameRun::start() {
     captureB = std::make_unique<tav::match::OutputCapture>(folder + "/B.output.txt");
     history.push_back(start);
     record.log.append(tav::match::startRowText(start.step));
-    if (!writeFile(workingFile(), tav::match::positionFileText(start))) {
+    const bool folderReady =
+        !plan.options.sandbox ||
+        (QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther) &&
+         QDir().mkpath(workFolder) && tav::match::handOverToSandboxUser(workFolder));
+    if (!folderReady || !writeWorkingFile(start)) {
         // A full disk or a vanished folder: nothing a player did, so no result either.
         fail();
         return;
@@ -95,6 +106,7 @@ void GameRun::beginTurn() {
     const Position& before = history.back();
     const char mover = tav::match::moverOf(before);
     const QString program = plan.player(mover == 'A' ? game.playerA : game.playerB).path;
+    const QString opponent = plan.player(mover == 'A' ? game.playerB : game.playerA).path;
     int budgetMs = tav::match::turnBudgetMs(secondsOf(before, mover));
     if (plan.options.clock == Clock::Referee && budgetMs > 0)
         budgetMs = static_cast<int>(
@@ -105,15 +117,27 @@ void GameRun::beginTurn() {
     turn.side = mover;
     turn.step = before.step;
     tav::match::OutputCapture& capture = mover == 'A' ? *captureA : *captureB;
-    capture.beginTurn(QString("turn at step %1").arg(before.step));
+    capture.beginTurn(tav::match::turnHeading(before.step));
 
     process = new QProcess(this);
-    process->setWorkingDirectory(folder);
+    process->setWorkingDirectory(workFolder);
     QProcessEnvironment environment = baseEnvironment();
     environment.insert("TAV_SEED", QString::number(game.seed));
     process->setProcessEnvironment(environment);
     tav::match::captureOutput(*process, capture);
-    tav::match::startInOwnProcessGroup(*process);
+    QString command = program;
+    QStringList arguments;
+    if (plan.options.sandbox) {
+        const tav::match::SandboxLimits limits = turnLimits(plan.options, budgetMs);
+        // The run's folder holds every game and record; the opponent's folder its program.
+        const tav::match::SandboxCommand sandboxed =
+            tav::match::sandboxCommand({program, workFolder, {runDir, folderOf(opponent)}}, limits);
+        command = sandboxed.program;
+        arguments = sandboxed.arguments;
+        tav::match::prepareSandboxedStart(*process, limits);
+    } else {
+        tav::match::startInOwnProcessGroup(*process);
+    }
     connect(process, &QProcess::finished, this,
             [this](int exitCode, QProcess::ExitStatus status) { onFinished(exitCode, status); });
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -123,7 +147,7 @@ void GameRun::beginTurn() {
     connect(process, &QProcess::started, this, [this, budgetMs] { budgetTimer.start(budgetMs); });
 
     turnClock.start();
-    process->start(program, QStringList(), QIODevice::ReadWrite);
+    process->start(command, arguments, QIODevice::ReadWrite);
     if (process && process->processId() > 0) {
         group = process->processId();
         live.add(group);
@@ -163,7 +187,7 @@ void GameRun::onFailedToStart() {
     turn.measuredMs = turnClock.elapsed();
     stopProcess();
     const Position before = history.back();
-    turn.outcome = "too slow";
+    turn.outcome = tav::match::failureOutcome(TurnFailure::TooSlow);
     history.push_back(tav::match::lostTurnEntry(before));
     lose(TurnFailure::TooSlow, before);
 }
@@ -173,7 +197,7 @@ void GameRun::onTimeout() {
     tav::match::drainOutput(*process, turn.side == 'A' ? *captureA : *captureB);
     stopProcess();
     const Position before = history.back();
-    turn.outcome = "too slow";
+    turn.outcome = tav::match::failureOutcome(TurnFailure::TooSlow);
     history.push_back(tav::match::lostTurnEntry(before));
     lose(TurnFailure::TooSlow, before);
 }
@@ -181,10 +205,10 @@ void GameRun::onTimeout() {
 void GameRun::onFinished(int exitCode, int exitStatus) {
     turn.measuredMs = turnClock.elapsed();
     budgetTimer.stop();
-    if (exitStatus == QProcess::CrashExit)
-        turn.signal = exitCode; // the signal's number on this platform
-    else
-        turn.exitCode = exitCode;
+    tav::match::recordExit(turn, exitCode, static_cast<QProcess::ExitStatus>(exitStatus));
+    // The sandbox reports how its program ended through its own exit code.
+    if (plan.options.sandbox && exitStatus == QProcess::NormalExit)
+        turn.killed = tav::match::limitThatEnded(exitCode);
     tav::match::drainOutput(*process, turn.side == 'A' ? *captureA : *captureB);
     // Whatever the program left running must not touch the position file from now on.
     endTurnProcesses();
@@ -201,35 +225,35 @@ void GameRun::judge() {
         position = tav::logic::readPosition(workingFile(), plan.options.gameType);
     } catch (const tav::logic::Error& error) {
         if (tav::match::isTurnLimit(error.message)) {
-            turn.outcome = "turn limit";
-            finish("draw", tav::match::turnLimitResultText(error.message));
+            turn.outcome = tav::match::turnLimitOutcome;
+            finish(tav::match::resultOfState(before.state),
+                   tav::match::turnLimitResultText(error.message));
         } else {
-            turn.outcome = "unreadable";
+            turn.outcome = tav::match::failureOutcome(TurnFailure::Unreadable);
             history.push_back(tav::match::lostTurnEntry(before));
             lose(TurnFailure::Unreadable, before, error.message);
         }
         return;
     }
-    turn.reportedMs =
-        std::llround((secondsOf(before, turn.side) - secondsOf(position, turn.side)) * 1000.0);
+    turn.reportedMs = tav::match::reportedMsOf(before, position, turn.side);
     history.push_back(position);
 
     QString moveText;
     try {
         moveText = tav::logic::checkMove(history[history.size() - 2], history.back());
     } catch (const tav::logic::Error& error) {
-        turn.outcome = "refused";
+        turn.outcome = tav::match::failureOutcome(TurnFailure::Refused);
         // Judged by the position the mover started from, whatever the step now says.
         lose(TurnFailure::Refused, before, error.message);
         return;
     }
     turn.move = moveText;
-    turn.outcome = "moved";
+    turn.outcome = tav::match::movedOutcome;
     Position& last = history.back();
     record.log.append(tav::match::moveRowText(last.step, moveText, last.state));
 
     if (const std::optional<QString> result = tav::match::decidedResultText(last.state)) {
-        finish(resultOfState(last.state), *result);
+        finish(tav::match::resultOfState(last.state), *result);
         return;
     }
     record.turns.append(turn);
@@ -245,7 +269,7 @@ bool GameRun::applyRefereeClock(Position& position, qint64 measuredMs) {
     const double left = std::max(0.0, secondsOf(before, turn.side) - measuredMs / 1000.0);
     position.timeA = turn.side == 'A' ? left : before.timeA;
     position.timeB = turn.side == 'B' ? left : before.timeB;
-    if (writeFile(workingFile(), tav::match::positionFileText(position)))
+    if (writeWorkingFile(position))
         return true;
     fail();
     return false;
@@ -269,10 +293,7 @@ void GameRun::finish(const QString& result, const QString& resultText, const QSt
     record.result = result;
     record.resultText = resultText;
     record.reason = reason;
-    record.scoreA = history.back().scoreA;
-    record.scoreB = history.back().scoreB;
-    for (const Position& position : history)
-        record.positions.append(tav::match::positionFileText(position));
+    tav::match::recordGameEnd(record, history);
     emit finished(record);
 }
 

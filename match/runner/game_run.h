@@ -25,8 +25,10 @@ class GameRun : public QObject {
     Q_OBJECT
 
 public:
-    // `folder` must exist and be empty; the game's working file and output go there.
-    GameRun(const Plan& plan, const PlannedGame& game, const QString& folder, LiveTurns& live);
+    // `folder`, the game's folder inside the run's folder `runDir`, must exist and be empty;
+    // the game's working file and output go there.
+    GameRun(const Plan& plan, const PlannedGame& game, const QString& runDir, const QString& folder,
+            LiveTurns& live);
     ~GameRun() override;
 
     void start();
@@ -53,10 +55,13 @@ private:
     bool applyRefereeClock(tav::logic::Position& position, qint64 measuredMs);
     void fail();
     QString workingFile() const;
+    bool writeWorkingFile(const tav::logic::Position& position);
 
     const Plan& plan;
     const PlannedGame game;
+    const QString runDir;
     const QString folder;
+    const QString workFolder; // holds the working file
     LiveTurns& live;
 
     std::vector<tav::logic::Position> history;

@@ -1,6 +1,8 @@
 #include "runner/match_command.h"
 
 #include "core/game_record.h"
+#include "core/process_tree.h"
+#include "runner/contest.h"
 #include "runner/plan.h"
 #include "runner/play.h"
 #include "runner/records.h"
@@ -41,6 +43,12 @@ int runMatch(const MatchOptions& options, const QString& version) {
             return refuse("--sprt " + options.sprt + ": " + *problem);
     }
 
+    // Before anything is started, the sandbox's probe included: whatever a child leaves is ours.
+    tav::match::adoptOrphanedDescendants();
+    if (options.sandbox)
+        if (const std::optional<QString> refusal = contestRefusal(options, dir))
+            return refuse(*refusal);
+
     quint64 seed = 0;
     QString seedNote;
     if (options.seed) {
@@ -71,6 +79,9 @@ int runMatch(const MatchOptions& options, const QString& version) {
         !tav::match::writeJsonFileAtomically(dir + "/run.json", fresh, &error))
         return refuse(error.isEmpty() ? "cannot make the folder " + dir : error);
 
+    if (options.sandbox && !openToSandboxUser(dir))
+        return refuse("cannot open the folder " + dir + " to the sandbox's user");
+
     std::printf("Seed %s%s\n", qPrintable(QString::number(seed)),
                 seedNote.isEmpty() ? "" : qPrintable(" (" + seedNote + ")"));
 
@@ -86,19 +97,7 @@ int printStats(const QString& dir, bool json) {
     const std::map<int, tav::match::GameRecord> finished = loadFinishedGames(dir, &problems);
     for (const QString& problem : problems)
         std::fprintf(stderr, "tavmatch: left out: %s\n", qPrintable(problem));
-    // The players in the order the run named them, so that the same player's view is shown; a
-    // shard's folder of its own holds the plan only.
-    QStringList players;
-    std::optional<QJsonObject> run = tav::match::readJsonFile(dir + "/run.json");
-    if (!run)
-        run = tav::match::readJsonFile(dir + "/plan.json");
-    if (run)
-        for (const QJsonValue& player : (*run)["players"].toArray())
-            players.append(player.toObject()["name"].toString());
-    for (const auto& [index, record] : finished)
-        for (const QString& name : {record.playerA, record.playerB})
-            if (!players.contains(name))
-                players.append(name);
+    const QStringList players = runPlayers(dir, finished);
     if (players.isEmpty())
         return refuse(dir + " holds no run.json and no finished games");
 

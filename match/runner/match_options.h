@@ -39,6 +39,11 @@ struct MatchOptions {
     Clock clock = Clock::Board;
     int marginMs = 0;
     QString sprt; // "elo0,elo1,alpha,beta", empty for none
+    // Contest mode: every turn's program runs sandboxed within these limits.
+    bool sandbox = false;
+    qint64 memoryMb = 1024;
+    int maxProcesses = 64;
+    qint64 maxFileMb = 64;
     bool force = false;
     QStringList commandLine;
 };

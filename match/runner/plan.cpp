@@ -164,7 +164,7 @@ QJsonObject planToJson(const Plan& plan) {
                                  {"playerB", game.playerB},
                                  {"start", game.start},
                                  {"seed", QString::number(game.seed)}});
-    return QJsonObject{
+    QJsonObject json{
         {"seed", QString::number(plan.seed)},
         {"gameType", options.gameType},
         {"players", players},
@@ -174,6 +174,12 @@ QJsonObject planToJson(const Plan& plan) {
         {"starts", starts},
         {"games", games},
     };
+    // Only when on, so that the plans of earlier runs without it still resume.
+    if (options.sandbox)
+        json["sandbox"] = QJsonObject{{"memoryMb", static_cast<double>(options.memoryMb)},
+                                      {"maxProcesses", options.maxProcesses},
+                                      {"maxFileMb", static_cast<double>(options.maxFileMb)}};
+    return json;
 }
 
 } // namespace tav::runner

@@ -1,5 +1,8 @@
 #include "runner/plan_command.h"
 
+#include "core/process_tree.h"
+#include "runner/contest.h"
+
 #include "core/game_record.h"
 #include "runner/match_command.h"
 #include "runner/plan_file.h"
@@ -147,6 +150,14 @@ int runShard(const ShardRunOptions& options) {
         QFileInfo(planPath).canonicalFilePath())
         if (const int status = placePlan(dir, *planFile, &alreadyCopied); status != exitDone)
             return status;
+    // Before anything is started, the sandbox's probe included: whatever a child leaves is ours.
+    tav::match::adoptOrphanedDescendants();
+    if (plan.options.sandbox) {
+        if (const std::optional<QString> refusal = contestRefusal(plan.options, dir))
+            return refuse(*refusal);
+        if (!openToSandboxUser(dir))
+            return refuse("cannot open the folder " + dir + " to the sandbox's user");
+    }
     const QString hash = (*planFile)["planHash"].toString();
     if (!recordShardStart(dir, options.shard, hash, programs, options.force, &error)) {
         std::fprintf(stderr, "tavmatch: %s\n", qPrintable(error));

@@ -83,6 +83,13 @@ Plan planFromFile(const QJsonObject& planFile) {
     options.doubt = json["doubt"] == "continue" ? Doubt::Continue : Doubt::Refuse;
     options.clock = json["clock"] == "referee" ? Clock::Referee : Clock::Board;
     options.marginMs = json["marginMs"].toInt();
+    if (json.contains("sandbox")) {
+        const QJsonObject sandbox = json["sandbox"].toObject();
+        options.sandbox = true;
+        options.memoryMb = static_cast<qint64>(sandbox["memoryMb"].toDouble());
+        options.maxProcesses = sandbox["maxProcesses"].toInt();
+        options.maxFileMb = static_cast<qint64>(sandbox["maxFileMb"].toDouble());
+    }
 
     for (const QJsonValue& value : json["starts"].toArray()) {
         const QJsonObject start = value.toObject();

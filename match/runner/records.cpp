@@ -1,5 +1,7 @@
 #include "runner/records.h"
 
+#include <QJsonArray>
+
 #include <QDir>
 #include <QJsonDocument>
 
@@ -108,6 +110,21 @@ void GamesLog::close() {
 void GamesLog::writeLine(const QByteArray& line) {
     file.write(line + '\n');
     file.flush();
+}
+
+QStringList runPlayers(const QString& dir, const std::map<int, tav::match::GameRecord>& finished) {
+    QStringList players;
+    std::optional<QJsonObject> run = tav::match::readJsonFile(dir + "/run.json");
+    if (!run)
+        run = tav::match::readJsonFile(dir + "/plan.json");
+    if (run)
+        for (const QJsonValue& player : (*run)["players"].toArray())
+            players.append(player.toObject()["name"].toString());
+    for (const auto& [index, record] : finished)
+        for (const QString& name : {record.playerA, record.playerB})
+            if (!players.contains(name))
+                players.append(name);
+    return players;
 }
 
 } // namespace tav::runner

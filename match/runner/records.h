@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -53,5 +54,10 @@ private:
     int next = 0;
     std::map<int, QByteArray> waiting; // lines by game index
 };
+
+// The players of the run in `dir`: in the order its run.json (or, in a shard's folder of its
+// own, its plan.json) names them, then those found only in `finished`, so that every view of
+// the run shows the same player's side of a match.
+QStringList runPlayers(const QString& dir, const std::map<int, tav::match::GameRecord>& finished);
 
 } // namespace tav::runner

@@ -28,7 +28,7 @@ void Scheduler::startMore() {
             stop();
             return;
         }
-        auto* run = new GameRun(plan, plan.games[index], gameFolder(dir, index), live);
+        auto* run = new GameRun(plan, plan.games[index], dir, gameFolder(dir, index), live);
         running[run] = index;
         connect(run, &GameRun::finished, this,
                 [this, run](const tav::match::GameRecord& record) { onGameFinished(run, record); });

@@ -1,3 +1,5 @@
+#include "hostile_files.h"
+#include "logic/bounded_read.h"
 #include "logic/error.h"
 #include "logic/position_reader.h"
 #include "test_support.h"
@@ -5,6 +7,8 @@
 #include <QtTest>
 
 #include <limits>
+
+#include <unistd.h>
 
 using tav::logic::Error;
 using tav::logic::Position;
@@ -29,17 +33,22 @@ QByteArray replaced(QByteArray board, int x, int y, char symbol) {
     return board;
 }
 
+// The 64 symbols of the first map without line ends.
+QByteArray firstMapSymbols() {
+    return QByteArray(firstMapBoard).replace("\r\n", "");
+}
+
 // The first map written with every token and symbol separated by one space.
 QByteArray firstMapOnOneLine() {
     QByteArray symbols;
-    for (char c : QByteArray(firstMapBoard).replace("\r\n", ""))
+    for (char c : firstMapSymbols())
         symbols += QByteArray(" ") + c;
     return "A 1 U 0 30.0 0 30.0" + symbols;
 }
 
 QByteArray firstMapOneSymbolPerLine() {
     QByteArray lines = "A\n1\nU\n0\n30.0\n0\n30.0\n";
-    for (char c : QByteArray(firstMapBoard).replace("\r\n", ""))
+    for (char c : firstMapSymbols())
         lines += QByteArray(1, c) + "\n";
     return lines;
 }
@@ -241,6 +250,8 @@ private slots:
         QTest::newRow("text after the last symbol ignored") << elevenLines.chopped(2) + "3*x";
         QTest::newRow("times in other notations") << positionText("A 1 U", "0 30", "0 3e1");
         QTest::newRow("explicit plus signs") << positionText("A +1 U", "+0 +30.", "+0 +3.0E+1");
+        QTest::newRow("padded with spaces up to the size bound: the bound itself is allowed")
+            << elevenLines + QByteArray(tav::logic::maxPositionFileBytes - elevenLines.size(), ' ');
     }
 
     void tolerates() {
@@ -416,6 +427,12 @@ private slots:
             << "Bad symbol detected: \"0\"";
         QTest::newRow("lowercase a") << header + replaced(emptyBoard, 3, 5, 'a') << 3 << noAnswers
                                      << none << "Bad symbol detected: \"a\"";
+        QTest::newRow("control byte shown by its code, not as itself")
+            << header + replaced(emptyBoard, 3, 5, '\x01') << 3 << noAnswers << none
+            << "Bad symbol detected: \"\\x01\"";
+        QTest::newRow("byte beyond ASCII shown by its code")
+            << header + replaced(emptyBoard, 3, 5, '\xe9') << 3 << noAnswers << none
+            << "Bad symbol detected: \"\\xe9\"";
         QTest::newRow("punctuation") << header + replaced(emptyBoard, 3, 5, '.') << 3 << noAnswers
                                      << none << "Bad symbol detected: \".\"";
         QTest::newRow("symbols checked in file order: end of row 0 before start of row 1")
@@ -437,15 +454,57 @@ private slots:
 
     void unopenable_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("missing file") << "absent.txt";
-        QTest::newRow("directory") << "";
+        QTest::addColumn<QString>("error");
+        QTest::newRow("missing file") << "absent.txt"
+                                      << "No input file";
+        QTest::newRow("link in a loop: the reason is told")
+            << "loop.txt"
+            << "loop.txt cannot be opened (Too many levels of symbolic links)";
     }
 
     void unopenable() {
         QFETCH(QString, name);
+        QFETCH(QString, error);
+
+        QFile::link("loop.txt", dir.filePath("loop.txt"));
+        ScriptedAnswerer answerer;
+        QCOMPARE(read(dir.filePath(name), 1).error, error);
+        QCOMPARE(answerer.asked, QStringList());
+    }
+
+    // Files a hostile player may leave, made by the same commands the match and player tests
+    // use, each in a folder of its own.
+    void refusesHostileFiles_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("failsOnlyForOthersThanRoot");
+        for (const HostileFile& file : hostileFiles())
+            QTest::newRow(file.name)
+                << file.command << file.boardReason << file.failsOnlyForOthersThanRoot;
+    }
+
+    void refusesHostileFiles() {
+        QFETCH(QString, command);
+        QFETCH(QString, error);
+        QFETCH(bool, failsOnlyForOthersThanRoot);
+        if (failsOnlyForOthersThanRoot && ::geteuid() == 0)
+            QSKIP("root reads files without read permission");
+
+        static int folderCount = 0;
+        const QString folder = dir.filePath(QString("hostile%1").arg(++folderCount));
+        QVERIFY(QDir().mkpath(folder));
+        QFile good(folder + "/matrix.txt");
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write(positionText("A 1 U"));
+        good.close();
+        QProcess shell;
+        shell.setWorkingDirectory(folder);
+        shell.start("sh", {"-c", command});
+        QVERIFY(shell.waitForFinished());
+        QCOMPARE(shell.exitCode(), 0);
 
         ScriptedAnswerer answerer;
-        QCOMPARE(read(dir.filePath(name), 1).error, QString("No input file"));
+        QCOMPARE(read(folder + "/matrix.txt", 1).error, error);
         QCOMPARE(answerer.asked, QStringList());
     }
 };

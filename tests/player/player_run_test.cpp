@@ -1,9 +1,14 @@
 // The built player program, run in a scratch directory the way the board runs it.
+#include "hostile_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +48,8 @@ private slots:
     void playsOneMove();
     void refusesAndKeepsFile_data();
     void refusesAndKeepsFile();
+    void refusesHostileFiles_data();
+    void refusesHostileFiles();
 };
 
 void PlayerRunTest::playsOneMove() {
@@ -131,6 +138,42 @@ void PlayerRunTest::refusesAndKeepsFile() {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), content);
     }
+}
+
+void PlayerRunTest::refusesHostileFiles_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<bool>("failsOnlyForOthersThanRoot");
+    for (const HostileFile& file : hostileFiles())
+        QTest::newRow(file.name) << file.command << QByteArray(file.playerMessage)
+                                 << file.failsOnlyForOthersThanRoot;
+}
+
+// The files a hostile opponent may leave: the player says what is wrong and ends, without
+// blocking on a pipe or loading a huge file.
+void PlayerRunTest::refusesHostileFiles() {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, message);
+    QFETCH(bool, failsOnlyForOthersThanRoot);
+    if (failsOnlyForOthersThanRoot && ::geteuid() == 0)
+        QSKIP("root reads files without read permission");
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    QVERIFY(writeFile(directory.filePath("matrix.txt"), mapFile("1.txt")));
+    QProcess shell;
+    shell.setWorkingDirectory(directory.path());
+    shell.start("sh", {"-c", command});
+    QVERIFY(shell.waitForFinished());
+    QCOMPARE(shell.exitCode(), 0);
+
+    const Run run = runPlayer(directory.path());
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.errors.contains(message), run.errors.constData());
+
+    // The peak of every child so far, the plain runs above included: small whatever the file.
+    rusage children{};
+    QCOMPARE(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    QVERIFY2(children.ru_maxrss < 64 * 1024, qPrintable(QString("%1 KiB").arg(children.ru_maxrss)));
 }
 
 QTEST_APPLESS_MAIN(PlayerRunTest)

@@ -18,7 +18,7 @@ QStringList afterC8C7() {
 } // namespace
 
 // Two programs, one rule: the window and tavmatch, given the same map and the same player
-// programs, end the game with the same result text, log rows and scores.
+// programs, end the game with the same result text, log rows and scores, and record it alike.
 class OneRuleTest : public MatchTestCase {
     Q_OBJECT
 
@@ -89,6 +89,30 @@ private slots:
         QCOMPARE(record->log, fixture->logRows());
         QCOMPARE(record->scoreA, last.scoreA);
         QCOMPARE(record->scoreB, last.scoreB);
+
+        // The window's own record of the game holds the same decisions, turn by turn.
+        const std::optional<QJsonObject> json =
+            tav::match::readJsonFile(folder.path("last-game.json"));
+        QVERIFY(json);
+        const std::optional<tav::match::GameRecord> board = tav::match::gameRecordFromJson(*json);
+        QVERIFY(board);
+        QCOMPARE(board->result, record->result);
+        QCOMPARE(board->reason, record->reason);
+        QCOMPARE(board->resultText, record->resultText);
+        QCOMPARE(board->log, record->log);
+        QCOMPARE(board->positions, record->positions);
+        QCOMPARE(board->turns.size(), record->turns.size());
+        for (int index = 0; index < board->turns.size(); ++index) {
+            const tav::match::TurnRecord& fromBoard = board->turns[index];
+            const tav::match::TurnRecord& fromRunner = record->turns[index];
+            QCOMPARE(fromBoard.side, fromRunner.side);
+            QCOMPARE(fromBoard.step, fromRunner.step);
+            QCOMPARE(fromBoard.move, fromRunner.move);
+            QCOMPARE(fromBoard.outcome, fromRunner.outcome);
+            QCOMPARE(fromBoard.reportedMs, fromRunner.reportedMs);
+            QCOMPARE(fromBoard.exitCode, fromRunner.exitCode);
+            QCOMPARE(fromBoard.signal, fromRunner.signal);
+        }
     }
 };
 

@@ -8,8 +8,9 @@
 
 #include <unistd.h>
 
-RunnerRun runTavmatch(const QStringList& arguments) {
+RunnerRun runTavmatch(const QStringList& arguments, const QProcessEnvironment& environment) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(TAVMATCH_PATH, arguments);
     process.waitForFinished(120000);
     RunnerRun run;

@@ -3,6 +3,7 @@
 #include "core/game_record.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -15,7 +16,9 @@ struct RunnerRun {
     QByteArray err;
 };
 
-RunnerRun runTavmatch(const QStringList& arguments);
+RunnerRun
+runTavmatch(const QStringList& arguments,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // The record of game `index` in run folder `dir`, when it was written.
 std::optional<tav::match::GameRecord> gameRecord(const QString& dir, int index);

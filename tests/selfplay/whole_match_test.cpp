@@ -1,3 +1,4 @@
+#include "core/game_record.h"
 #include "logic/confirm.h"
 #include "window_access.h"
 
@@ -95,6 +96,21 @@ void WholeMatchTest::samplePlayersPlayTheFirstMapToItsEnd() {
         QVERIFY2(lastRow.endsWith('#') || lastRow.endsWith('='), qPrintable(lastRow));
     }
     qInfo("%d moves, %s", log->count() - 1, qPrintable(inspector.resultLabel()->text()));
+
+    // The board's record of the match says what the window showed, in the runner's format.
+    QString error;
+    const std::optional<QJsonObject> json = tav::match::readJsonFile("last-game.json", &error);
+    QVERIFY2(json, qPrintable(error));
+    const std::optional<tav::match::GameRecord> record =
+        tav::match::gameRecordFromJson(*json, &error);
+    QVERIFY2(record, qPrintable(error));
+    QStringList rows;
+    for (int row = 0; row < log->count(); ++row)
+        rows << log->item(row)->text();
+    QCOMPARE(record->log, rows);
+    QCOMPARE(record->resultText, inspector.resultLabel()->text());
+    QCOMPARE(record->start, QString("map 1"));
+    QCOMPARE(std::size_t(record->positions.size()), history.size());
     tav::logic::setContinueAnswerer({});
 }
 
