@@ -43,14 +43,7 @@ bool writeProgram(const QString& path) {
 // A record as a short game leaves it: three positions, four turns, a result that depends on
 // the game so that every kind of pair occurs.
 tav::match::GameRecord syntheticRecord(const Plan& plan, const PlannedGame& game) {
-    tav::match::GameRecord record;
-    record.index = game.index;
-    record.pair = game.pair;
-    record.playerA = game.playerA;
-    record.playerB = game.playerB;
-    record.gameType = plan.options.gameType;
-    record.start = plan.starts[game.start].name;
-    record.seed = game.seed;
+    tav::match::GameRecord record = plannedRecord(plan, game);
     const int kind = static_cast<int>(game.seed % 3);
     record.result = kind == 0 ? "A" : kind == 1 ? "B" : "draw";
     record.resultText =

@@ -56,13 +56,7 @@ GameRun::GameRun(const Plan& plan, const PlannedGame& game, const QString& runDi
     delayTimer.setSingleShot(true);
     connect(&delayTimer, &QTimer::timeout, this, &GameRun::beginTurn);
 
-    record.index = game.index;
-    record.pair = game.pair;
-    record.playerA = game.playerA;
-    record.playerB = game.playerB;
-    record.gameType = plan.options.gameType;
-    record.start = plan.starts[game.start].name;
-    record.seed = game.seed;
+    record = plannedRecord(plan, game);
 }
 
 GameRun::~GameRun() {

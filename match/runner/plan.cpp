@@ -182,4 +182,16 @@ QJsonObject planToJson(const Plan& plan) {
     return json;
 }
 
+tav::match::GameRecord plannedRecord(const Plan& plan, const PlannedGame& game) {
+    tav::match::GameRecord record;
+    record.index = game.index;
+    record.pair = game.pair;
+    record.playerA = game.playerA;
+    record.playerB = game.playerB;
+    record.gameType = plan.options.gameType;
+    record.start = plan.starts[game.start].name;
+    record.seed = game.seed;
+    return record;
+}
+
 } // namespace tav::runner

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/game_record.h"
 #include "logic/position.h"
 #include "runner/match_options.h"
 
@@ -53,5 +54,8 @@ tav::logic::Position positionFromText(const QByteArray& text, int gameType, cons
 // The plan as run.json keeps it: everything that decides the games, nothing about where or
 // how fast they run.
 QJsonObject planToJson(const Plan& plan);
+
+// The record of `game` before it is played: who plays which side, from where, with which seed.
+tav::match::GameRecord plannedRecord(const Plan& plan, const PlannedGame& game);
 
 } // namespace tav::runner

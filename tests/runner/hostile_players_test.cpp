@@ -8,8 +8,10 @@
 namespace {
 
 const QByteArray aWinsF7E5 = positionFile("B 2 A", "0 29.5", "0 30.0", boards::afterF7E5());
-// Side B answers c8d6 and declares its win: the end of any game side A leaves going.
-const QByteArray bWinsC8D6 = positionFile("A 3 B", "0 29.5", "0 29.0", boards::afterC8D6());
+// Side B answers c8d6 and declares its win: the end of any game side A leaves going. It gives
+// side A a time well under any that side A may have left, so that however long side A took by
+// the runner's clock, no rise of its time is questioned.
+const QByteArray bWinsC8D6 = positionFile("A 3 B", "0 20.0", "0 29.0", boards::afterC8D6());
 
 } // namespace
 
