@@ -1,9 +1,8 @@
 #include "runner/plan_command.h"
 
+#include "core/game_record.h"
 #include "core/process_tree.h"
 #include "runner/contest.h"
-
-#include "core/game_record.h"
 #include "runner/match_command.h"
 #include "runner/plan_file.h"
 #include "runner/play.h"
