@@ -10,14 +10,16 @@ trap 'rm -rf "$work"' EXIT
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Games per second of one run.
+# Games per second of one run. Enough games that the last one, left running alone while the
+# other core idles, weighs little: throughput is what a long run sustains.
+games=24
 throughput() {
     out="$work/run-$1-$2"
     start=$(date +%s.%N)
     "$build/tavmatch" --player a="$build/autoplayer" --player b="$build/autoplayer" \
-        --games 8 --time 1 --seed "$2" --concurrency "$1" --out "$out" > /dev/null
+        --games "$games" --time 1 --seed "$2" --concurrency "$1" --out "$out" > /dev/null
     end=$(date +%s.%N)
-    awk "BEGIN { print 8 / ($end - $start) }"
+    awk "BEGIN { print $games / ($end - $start) }"
 }
 
 for concurrency in 1 2; do

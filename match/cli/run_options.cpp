@@ -43,8 +43,7 @@ void addRunOptions(QCommandLineParser& parser) {
          "elo0,elo1,alpha,beta"},
         {"force", "Resume although a player program has changed."},
         {"sandbox", "Contest mode: run every player sandboxed (needs bubblewrap)."},
-        {"memory", "With --sandbox: address space of each player process (default 1024).", "MB",
-         "1024"},
+        {"memory", "With --sandbox: memory of a player's sandbox (default 1024).", "MB", "1024"},
         {"max-procs", "With --sandbox: processes and threads of a player (default 64).", "N", "64"},
         {"max-file", "With --sandbox: largest file a player may write (default 64).", "MB", "64"},
     });

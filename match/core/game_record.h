@@ -36,7 +36,7 @@ namespace tav::match {
 //                 off its own clock, null when its file was unreadable), and "exitCode" or
 //                 "signal" (null when the program never started or was killed for its time);
 //                 in a sandboxed run, "killed" names the limit that ended the program ("CPU
-//                 time limit", "file size limit"), absent when none did
+//                 time limit", "file size limit", "memory limit"), absent when none did
 //   "positions"   every position of the game's history, each as the lines of its position file
 struct TurnRecord {
     char side = 'A';

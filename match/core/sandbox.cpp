@@ -2,12 +2,14 @@
 
 #include "core/process_tree.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -36,12 +38,9 @@ std::optional<QString> sandboxUnavailable() {
     const QString program = bubblewrap();
     if (program.isEmpty())
         return QString("bubblewrap (bwrap) is not installed; install the package bubblewrap");
-    if (QStandardPaths::findExecutable("prlimit").isEmpty())
-        return QString("prlimit is not installed; install the package util-linux");
     QProcess probe;
     probe.setProcessChannelMode(QProcess::MergedChannels);
-    SandboxLimits limits;
-    prepareSandboxedStart(probe, limits);
+    prepareSandboxedStart(probe, SandboxLimits(), QByteArray());
     probe.start(program, {"--unshare-all", "--die-with-parent", "--ro-bind", "/", "/", "--dev",
                           "/dev", "--proc", "/proc", "true"});
     const qint64 group = probe.waitForStarted() ? probe.processId() : 0;
@@ -89,28 +88,40 @@ SandboxCommand sandboxCommand(const SandboxLayout& layout, const SandboxLimits& 
     // Read-only only now: the folders shown through them needed their mount points made.
     for (const QString& hidden : layout.hiddenFolders)
         arguments << "--remount-ro" << hidden;
-    // Counted inside the sandbox's own user namespace, so the limit is the sandbox's alone.
-    arguments << QStandardPaths::findExecutable("prlimit")
-              << QString("--nproc=%1").arg(limits.maxProcesses) << "--" << layout.program;
+    // The host may live where a folder above hides it, as the program may.
+    arguments << "--ro-bind" << layout.turnHost << layout.turnHost;
+    arguments << layout.turnHost << QString::number(limits.maxProcesses) << layout.program;
     return {bubblewrap(), arguments};
 }
 
-void prepareSandboxedStart(QProcess& process, const SandboxLimits& limits) {
+QString turnHostProgram() {
+    const QString here = QCoreApplication::applicationDirPath();
+    for (const QString& candidate :
+         {here + "/tavmatch-turn-host", here + "/../libexec/tavmatch/tavmatch-turn-host"})
+        if (QFileInfo(candidate).isExecutable())
+            return QFileInfo(candidate).canonicalFilePath();
+    return QString();
+}
+
+void prepareSandboxedStart(QProcess& process, const SandboxLimits& limits,
+                           const QByteArray& memoryCgroupJoinFile) {
     const rlim_t memory = static_cast<rlim_t>(limits.memoryMb) * megabyte;
     const rlim_t fileSize = static_cast<rlim_t>(limits.maxFileMb) * megabyte;
-    const rlim_t cpu = static_cast<rlim_t>(limits.cpuSeconds);
     // Runs in the child between fork and exec: only async-signal-safe calls belong here.
-    process.setChildProcessModifier([memory, fileSize, cpu] {
+    process.setChildProcessModifier([memory, fileSize, memoryCgroupJoinFile] {
         setpgid(0, 0);
-        const rlimit memoryLimit{memory, memory};
-        setrlimit(RLIMIT_AS, &memoryLimit);
+        if (!memoryCgroupJoinFile.isEmpty()) {
+            // Joined as root, before the change of user below; never run without the limit.
+            const int join = open(memoryCgroupJoinFile.constData(), O_WRONLY | O_CLOEXEC);
+            if (join < 0 || write(join, "0", 1) != 1)
+                _exit(126);
+            close(join);
+        } else {
+            const rlimit memoryLimit{memory, memory};
+            setrlimit(RLIMIT_AS, &memoryLimit);
+        }
         const rlimit fileLimit{fileSize, fileSize};
         setrlimit(RLIMIT_FSIZE, &fileLimit);
-        if (cpu > 0) {
-            // SIGXCPU at the limit, SIGKILL a second later for a program that ignores it.
-            const rlimit cpuLimit{cpu, cpu + 1};
-            setrlimit(RLIMIT_CPU, &cpuLimit);
-        }
         if (geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(sandboxGid) != 0 || setuid(sandboxUid) != 0)
                 _exit(126); // never run a player as root
@@ -124,8 +135,8 @@ bool handOverToSandboxUser(const QString& path) {
     return chown(QFile::encodeName(path).constData(), sandboxUid, sandboxGid) == 0;
 }
 
-std::optional<QString> limitThatEnded(int exitCode) {
-    switch (exitCode - 128) {
+std::optional<QString> limitThatEnded(int signal) {
+    switch (signal) {
     case SIGXCPU:
         return QString("CPU time limit");
     case SIGXFSZ:
@@ -133,6 +144,10 @@ std::optional<QString> limitThatEnded(int exitCode) {
     default:
         return std::nullopt;
     }
+}
+
+QString memoryLimitName() {
+    return QString("memory limit");
 }
 
 } // namespace tav::match

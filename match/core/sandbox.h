@@ -6,6 +6,7 @@
 #include <optional>
 
 class QProcess;
+class QByteArray;
 
 namespace tav::match {
 
@@ -17,16 +18,16 @@ namespace tav::match {
 
 // What a sandboxed player may use.
 struct SandboxLimits {
-    qint64 memoryMb = 1024; // address space of each of its processes
+    qint64 memoryMb = 1024; // memory of the whole sandbox, or of each process without a cgroup
     int maxProcesses = 64;  // processes and threads inside the sandbox
     qint64 maxFileMb = 64;  // largest file it may write
-    qint64 cpuSeconds = 0;  // CPU time of each of its processes; 0 for no limit
     qint64 tmpMb = 64;      // size of its private /tmp
 };
 
 // Where a sandboxed player runs. Paths are absolute.
 struct SandboxLayout {
     QString program;           // its folder is visible read-only, for data shipped beside it
+    QString turnHost;          // the turn host that runs the program's turns inside
     QString workFolder;        // the only writable place, holding "matrix.txt"
     QStringList hiddenFolders; // covered by empty folders
 };
@@ -36,24 +37,33 @@ struct SandboxCommand {
     QStringList arguments;
 };
 
+// The turn host that comes with this program: beside it in a build, in its libexec folder
+// once installed; empty when neither has it.
+QString turnHostProgram();
+
 // Why players cannot run sandboxed here (bubblewrap missing, namespaces refused by the
 // kernel), or nothing when they can. Tries a real sandbox once.
 std::optional<QString> sandboxUnavailable();
 
-// The command that runs the layout's program sandboxed, with no arguments of its own.
+// The command that starts the layout's turn host sandboxed, serving the layout's program.
 SandboxCommand sandboxCommand(const SandboxLayout& layout, const SandboxLimits& limits);
 
 // Makes `process` start as the leader of a new process group with the limits applied, and,
-// when this process is root, as an unprivileged user: limits on processes bind no root.
-void prepareSandboxedStart(QProcess& process, const SandboxLimits& limits);
+// when this process is root, as an unprivileged user: limits on processes bind no root. With
+// `memoryCgroupJoinFile` (see MemoryCgroup) the process joins that cgroup, which limits its
+// memory; without, an address-space limit on each process does.
+void prepareSandboxedStart(QProcess& process, const SandboxLimits& limits,
+                           const QByteArray& memoryCgroupJoinFile);
 
 // Gives `path` to the user sandboxed players run as, so that it is writable inside; nothing
 // to do unless this process is root. False when that fails.
 bool handOverToSandboxUser(const QString& path);
 
-// The limit that a sandboxed turn's exit status says ended it ("CPU time limit", "file size
-// limit"), or nothing when no limit did. The sandbox reports a program killed by signal N as
-// the exit code 128 + N.
-std::optional<QString> limitThatEnded(int exitCode);
+// The limit that the signal which ended a sandboxed program stands for ("CPU time limit",
+// "file size limit"), or nothing when it stands for none.
+std::optional<QString> limitThatEnded(int signal);
+
+// The name of the limit the kernel enforces by ending a program for lack of memory.
+QString memoryLimitName();
 
 } // namespace tav::match

@@ -37,6 +37,10 @@ std::optional<QString> closedFolderOnTheWay(const QString& path) {
 std::optional<QString> contestRefusal(const MatchOptions& options, const QString& dir) {
     if (const std::optional<QString> problem = tav::match::sandboxUnavailable())
         return "--sandbox: " + *problem;
+    const QString turnHost = tav::match::turnHostProgram();
+    if (turnHost.isEmpty())
+        return QString("--sandbox: tavmatch-turn-host, which runs the turns inside each sandbox, "
+                       "is missing beside tavmatch; build or install tavmatch again");
     for (int first = 0; first < options.players.size(); ++first)
         for (int second = first + 1; second < options.players.size(); ++second) {
             const PlayerEntry& one = options.players[first];
@@ -49,6 +53,9 @@ std::optional<QString> contestRefusal(const MatchOptions& options, const QString
     if (geteuid() != 0)
         return std::nullopt;
     const QString user = "the sandbox's user (uid 65534)";
+    if (const std::optional<QString> closed = closedFolderOnTheWay(turnHost))
+        return QString("--sandbox: %1 cannot enter %2 on the way to %3; chmod o+x it")
+            .arg(user, *closed, turnHost);
     for (const PlayerEntry& player : options.players) {
         if (const std::optional<QString> closed = closedFolderOnTheWay(player.path))
             return QString("--sandbox: player %1: %2 cannot enter %3; chmod o+x it")
@@ -63,14 +70,17 @@ std::optional<QString> contestRefusal(const MatchOptions& options, const QString
     return std::nullopt;
 }
 
-tav::match::SandboxLimits turnLimits(const MatchOptions& options, int budgetMs) {
+tav::match::SandboxLimits sandboxLimits(const MatchOptions& options) {
     tav::match::SandboxLimits limits;
     limits.memoryMb = options.memoryMb;
     limits.maxProcesses = options.maxProcesses;
     limits.maxFileMb = options.maxFileMb;
-    // Whole seconds, never less than the turn may last: the wall clock ends a turn first.
-    limits.cpuSeconds = (qint64(std::max(0, budgetMs)) + 999) / 1000;
     return limits;
+}
+
+qint64 turnCpuSeconds(int budgetMs) {
+    // Whole seconds, never less than the turn may last: the wall clock ends a turn first.
+    return (qint64(std::max(0, budgetMs)) + 999) / 1000;
 }
 
 bool openToSandboxUser(const QString& dir) {

@@ -88,7 +88,105 @@ void GameRun::start() {
         fail();
         return;
     }
+    if (plan.options.sandbox) {
+        // The first turn waits for both: neither player's clock runs while its sandbox starts.
+        openSandbox('A');
+        openSandbox('B');
+        return;
+    }
     scheduleTurn();
+}
+
+tav::match::SandboxSession*& GameRun::sandboxOf(char side) {
+    return side == 'A' ? sandboxA : sandboxB;
+}
+
+qint64& GameRun::sandboxGroupOf(char side) {
+    return side == 'A' ? sandboxGroupA : sandboxGroupB;
+}
+
+void GameRun::openSandbox(char side) {
+    const QString program = plan.player(side == 'A' ? game.playerA : game.playerB).path;
+    const QString opponent = plan.player(side == 'A' ? game.playerB : game.playerA).path;
+    QProcessEnvironment environment = baseEnvironment();
+    environment.insert("TAV_SEED", QString::number(game.seed));
+    // The run's folder holds every game and record; the opponent's folder its program.
+    const tav::match::SandboxLayout layout{
+        program, tav::match::turnHostProgram(), workFolder, {runDir, folderOf(opponent)}};
+    auto* sandbox =
+        new tav::match::SandboxSession(layout, sandboxLimits(plan.options), environment,
+                                       side == 'A' ? *captureA : *captureB, live.predicate(), this);
+    sandboxOf(side) = sandbox;
+    connect(sandbox, &tav::match::SandboxSession::ready, this, &GameRun::onSandboxReady);
+    connect(sandbox, &tav::match::SandboxSession::turnEnded, this, &GameRun::onSandboxTurnEnded);
+    connect(sandbox, &tav::match::SandboxSession::broken, this,
+            [this, side] { onSandboxBroken(side); });
+    sandbox->start();
+    sandboxGroupOf(side) = sandbox->processGroup();
+    live.add(sandbox->processGroup());
+}
+
+void GameRun::closeSandboxes() {
+    for (const char side : {'A', 'B'}) {
+        if (tav::match::SandboxSession* sandbox = sandboxOf(side)) {
+            sandbox->end();
+            // Later: this may run inside one of its signals.
+            sandbox->deleteLater();
+            sandboxOf(side) = nullptr;
+        }
+        live.remove(sandboxGroupOf(side));
+        sandboxGroupOf(side) = 0;
+    }
+    sandboxTurnRunning = false;
+}
+
+void GameRun::onSandboxReady() {
+    // The game starts, or goes on, once the mover's sandbox is there; the other may follow.
+    const char mover = tav::match::moverOf(history.back());
+    const bool firstTurn = history.size() == 1 && record.turns.isEmpty();
+    const bool moverReady = sandboxOf(mover) && sandboxOf(mover)->isReady();
+    const bool bothReady = sandboxA && sandboxA->isReady() && sandboxB && sandboxB->isReady();
+    if ((firstTurn ? bothReady : moverReady) && !sandboxTurnRunning && !delayTimer.isActive())
+        scheduleTurn();
+}
+
+void GameRun::onSandboxTurnEnded(const tav::match::SandboxTurnEnd& end) {
+    sandboxTurnRunning = false;
+    turn.measuredMs = turnClock.elapsed();
+    budgetTimer.stop();
+    if (!end.started) {
+        onFailedToStart();
+        return;
+    }
+    if (end.signal)
+        tav::match::recordExit(turn, *end.signal, QProcess::CrashExit);
+    else if (end.exitCode)
+        tav::match::recordExit(turn, *end.exitCode, QProcess::NormalExit);
+    turn.killed = end.limit;
+    judge();
+}
+
+void GameRun::onSandboxBroken(char side) {
+    live.remove(sandboxGroupOf(side));
+    sandboxGroupOf(side) = 0;
+    // Deleted later: its signal is still being delivered.
+    sandboxOf(side)->deleteLater();
+    sandboxOf(side) = nullptr;
+    const bool moverBrokeIt = sandboxTurnRunning && turn.side == side;
+    if (moverBrokeIt) {
+        // Its program ended with its sandbox, all of it: the board judges what it left.
+        sandboxTurnRunning = false;
+        turn.measuredMs = turnClock.elapsed();
+        budgetTimer.stop();
+        judge();
+    } else if (history.size() == 1 && record.turns.isEmpty() && !sandboxTurnRunning) {
+        // Before any player ran: the machine, not a player, refused the sandbox.
+        stopProcess();
+        emit failed(QString("cannot start a sandbox for player %1; bwrap's words are in %2")
+                        .arg(plan.player(side == 'A' ? game.playerA : game.playerB).name,
+                             folder + "/" + side + ".output.txt"));
+    }
+    // Otherwise its player broke it after its turn: a new one is opened for its next turn.
 }
 
 void GameRun::scheduleTurn() {
@@ -99,8 +197,12 @@ void GameRun::scheduleTurn() {
 void GameRun::beginTurn() {
     const Position& before = history.back();
     const char mover = tav::match::moverOf(before);
+    if (plan.options.sandbox && !(sandboxOf(mover) && sandboxOf(mover)->isReady())) {
+        if (!sandboxOf(mover))
+            openSandbox(mover); // its turn begins when it is ready
+        return;
+    }
     const QString program = plan.player(mover == 'A' ? game.playerA : game.playerB).path;
-    const QString opponent = plan.player(mover == 'A' ? game.playerB : game.playerA).path;
     int budgetMs = tav::match::turnBudgetMs(secondsOf(before, mover));
     if (plan.options.clock == Clock::Referee && budgetMs > 0)
         budgetMs = static_cast<int>(
@@ -113,25 +215,21 @@ void GameRun::beginTurn() {
     tav::match::OutputCapture& capture = mover == 'A' ? *captureA : *captureB;
     capture.beginTurn(tav::match::turnHeading(before.step));
 
+    if (plan.options.sandbox) {
+        sandboxTurnRunning = true;
+        budgetTimer.start(budgetMs);
+        turnClock.start();
+        sandboxOf(mover)->runTurn(turnCpuSeconds(budgetMs));
+        return;
+    }
+
     process = new QProcess(this);
     process->setWorkingDirectory(workFolder);
     QProcessEnvironment environment = baseEnvironment();
     environment.insert("TAV_SEED", QString::number(game.seed));
     process->setProcessEnvironment(environment);
     tav::match::captureOutput(*process, capture);
-    QString command = program;
-    QStringList arguments;
-    if (plan.options.sandbox) {
-        const tav::match::SandboxLimits limits = turnLimits(plan.options, budgetMs);
-        // The run's folder holds every game and record; the opponent's folder its program.
-        const tav::match::SandboxCommand sandboxed =
-            tav::match::sandboxCommand({program, workFolder, {runDir, folderOf(opponent)}}, limits);
-        command = sandboxed.program;
-        arguments = sandboxed.arguments;
-        tav::match::prepareSandboxedStart(*process, limits);
-    } else {
-        tav::match::startInOwnProcessGroup(*process);
-    }
+    tav::match::startInOwnProcessGroup(*process);
     connect(process, &QProcess::finished, this,
             [this](int exitCode, QProcess::ExitStatus status) { onFinished(exitCode, status); });
     connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -141,7 +239,7 @@ void GameRun::beginTurn() {
     connect(process, &QProcess::started, this, [this, budgetMs] { budgetTimer.start(budgetMs); });
 
     turnClock.start();
-    process->start(command, arguments, QIODevice::ReadWrite);
+    process->start(program, {}, QIODevice::ReadWrite);
     if (process && process->processId() > 0) {
         group = process->processId();
         live.add(group);
@@ -159,6 +257,7 @@ void GameRun::endTurnProcesses() {
 void GameRun::stopProcess() {
     budgetTimer.stop();
     delayTimer.stop();
+    closeSandboxes();
     if (!process)
         return;
     process->disconnect(this);
@@ -188,7 +287,8 @@ void GameRun::onFailedToStart() {
 
 void GameRun::onTimeout() {
     turn.measuredMs = turnClock.elapsed();
-    tav::match::drainOutput(*process, turn.side == 'A' ? *captureA : *captureB);
+    if (process)
+        tav::match::drainOutput(*process, turn.side == 'A' ? *captureA : *captureB);
     stopProcess();
     const Position before = history.back();
     turn.outcome = tav::match::failureOutcome(TurnFailure::TooSlow);
@@ -200,9 +300,6 @@ void GameRun::onFinished(int exitCode, int exitStatus) {
     turn.measuredMs = turnClock.elapsed();
     budgetTimer.stop();
     tav::match::recordExit(turn, exitCode, static_cast<QProcess::ExitStatus>(exitStatus));
-    // The sandbox reports how its program ended through its own exit code.
-    if (plan.options.sandbox && exitStatus == QProcess::NormalExit)
-        turn.killed = tav::match::limitThatEnded(exitCode);
     tav::match::drainOutput(*process, turn.side == 'A' ? *captureA : *captureB);
     // Whatever the program left running must not touch the position file from now on.
     endTurnProcesses();
@@ -283,6 +380,8 @@ void GameRun::lose(TurnFailure failure, const Position& before, const QString& m
 }
 
 void GameRun::finish(const QString& result, const QString& resultText, const QString& reason) {
+    // Nothing of the players is left once their game has a result.
+    closeSandboxes();
     record.turns.append(turn);
     record.result = result;
     record.resultText = resultText;

@@ -2,6 +2,7 @@
 
 #include "core/game_record.h"
 #include "core/output_capture.h"
+#include "core/sandbox_session.h"
 #include "core/turn_rules.h"
 #include "logic/position.h"
 #include "runner/live_turns.h"
@@ -52,6 +53,15 @@ private:
     void finish(const QString& result, const QString& resultText, const QString& reason = {});
     void endTurnProcesses();
     void stopProcess();
+    // Contest mode: each player's turns run in a sandbox of its own, opened at the start and
+    // again after its player broke it.
+    void openSandbox(char side);
+    void closeSandboxes();
+    void onSandboxReady();
+    void onSandboxTurnEnded(const tav::match::SandboxTurnEnd& end);
+    void onSandboxBroken(char side);
+    tav::match::SandboxSession*& sandboxOf(char side);
+    qint64& sandboxGroupOf(char side);
     bool applyRefereeClock(tav::logic::Position& position, qint64 measuredMs);
     void fail();
     QString workingFile() const;
@@ -71,6 +81,11 @@ private:
     std::unique_ptr<tav::match::OutputCapture> captureB;
     QProcess* process = nullptr;
     qint64 group = 0;
+    tav::match::SandboxSession* sandboxA = nullptr;
+    tav::match::SandboxSession* sandboxB = nullptr;
+    qint64 sandboxGroupA = 0;
+    qint64 sandboxGroupB = 0;
+    bool sandboxTurnRunning = false;
     QTimer budgetTimer;
     QTimer delayTimer;
     QElapsedTimer turnClock;

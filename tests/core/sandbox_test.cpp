@@ -1,13 +1,19 @@
+#include "core/memory_cgroup.h"
+#include "core/output_capture.h"
 #include "core/process_tree.h"
 #include "core/sandbox.h"
+#include "core/sandbox_session.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace tav::match;
 
@@ -39,28 +45,58 @@ class SandboxTest : public QObject {
     QString opponent; // the other player's folder, hidden
     QTcpServer server;
 
-    // Runs `script` (a bash program) sandboxed in the game's working folder and returns its
-    // exit code; what it printed lands in "out.txt", outside the sandbox.
-    int runTurn(const QString& script, const SandboxLimits& limits = SandboxLimits()) {
+    // How one turn in a sandbox of its own ended.
+    struct Turn {
+        bool ended = false;
+        SandboxTurnEnd end;
+        bool broken = false; // the sandbox ended
+    };
+
+    // Runs `script` (a bash program) as one turn in a new sandbox, in the game's working
+    // folder; what it printed lands in "out.txt", outside the sandbox. With `keep`, the sandbox
+    // is left open for the caller to look at and end.
+    Turn runTurn(const QString& script, qint64 cpuSeconds = 0,
+                 std::unique_ptr<SandboxSession>* keep = nullptr) {
         const QString program = mine + "/player.sh";
         writeFile(program, "#!/bin/bash\n" + script.toUtf8() + "\n", runnable);
-        QProcess process;
-        process.setStandardOutputFile(scratch.path() + "/out.txt");
-        process.setStandardErrorFile(QProcess::nullDevice());
-        prepareSandboxedStart(process, limits);
-        const SandboxCommand command = sandboxCommand({program, work, {run, opponent}}, limits);
-        process.start(command.program, command.arguments);
-        process.waitForStarted();
-        const qint64 group = process.processId();
-        process.waitForFinished(30000);
-        endProcessTree(group);
-        return process.exitCode();
+        QFile::remove(scratch.path() + "/out.txt");
+        OutputCapture capture(scratch.path() + "/out.txt");
+        auto session = std::make_unique<SandboxSession>(
+            SandboxLayout{program, TURN_HOST_PATH, work, {run, opponent}}, SandboxLimits(),
+            QProcessEnvironment::systemEnvironment(), capture);
+        Turn turn;
+        connect(session.get(), &SandboxSession::turnEnded, [&turn](const SandboxTurnEnd& end) {
+            turn.ended = true;
+            turn.end = end;
+        });
+        connect(session.get(), &SandboxSession::broken, [&turn] { turn.broken = true; });
+        QSignalSpy ready(session.get(), &SandboxSession::ready);
+        session->start();
+        if (!ready.wait(10000))
+            return turn;
+        session->runTurn(cpuSeconds);
+        if (QTest::qWaitFor([&turn] { return turn.ended || turn.broken; }, 30000) && keep)
+            *keep = std::move(session);
+        return turn;
     }
 
     QByteArray said() {
         QFile out(scratch.path() + "/out.txt");
         out.open(QIODevice::ReadOnly);
         return out.readAll();
+    }
+
+    static bool processNamed(const QString& name) {
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-f", name});
+        pgrep.waitForFinished();
+        return !pgrep.readAll().trimmed().isEmpty();
+    }
+
+    // A name no other process of the machine has: pids inside the sandbox mean nothing
+    // outside, so a process left there is looked for by name.
+    QString uniqueName(const QString& what) const {
+        return "tav-sandboxed-" + what + "-" + QFileInfo(scratch.path()).fileName();
     }
 
 private slots:
@@ -130,7 +166,7 @@ private slots:
                                    .replace("{opponent}", opponent)
                                    .replace("{port}", QString::number(server.serverPort()));
 
-        runTurn(filled);
+        QVERIFY(!runTurn(filled).broken);
 
         const QByteArray output = said().trimmed();
         if (!expected.isEmpty())
@@ -149,35 +185,87 @@ private slots:
         QFile::remove(work + "/big");
     }
 
-    void fileSizeLimitIsNamed() {
-        const int exitCode = runTurn("head -c 2G /dev/zero > big");
-        QCOMPARE(limitThatEnded(exitCode).value_or("none"), QString("file size limit"));
+    void limitThatEndedTheProgramIsNamed_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<qint64>("cpuSeconds");
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("file size")
+            << "exec head -c 2G /dev/zero > big" << qint64(0) << "file size limit";
+        QTest::newRow("CPU time") << "while :; do :; done" << qint64(1) << "CPU time limit";
+        // Without a memory cgroup the allocation fails under the address-space limit and the
+        // program ends by itself: no limit ended it.
+        QTest::newRow("memory") << "exec python3 -c 'b\"x\" * (2 << 30)'" << qint64(0)
+                                << (MemoryCgroup::create(1024 * 1024) ? "memory limit" : "none");
+        QTest::newRow("a program that exits") << "exit 3" << qint64(1) << "none";
     }
 
-    void cpuLimitIsNamed() {
-        SandboxLimits limits;
-        limits.cpuSeconds = 1;
-        const int exitCode = runTurn("while :; do :; done", limits);
-        QCOMPARE(limitThatEnded(exitCode).value_or("none"), QString("CPU time limit"));
+    void limitThatEndedTheProgramIsNamed() {
+        QFETCH(QString, script);
+        QFETCH(qint64, cpuSeconds);
+        QFETCH(QString, limit);
+        const Turn turn = runTurn(script, cpuSeconds);
+        QVERIFY(!turn.broken);
+        QCOMPARE(turn.end.limit.value_or("none"), limit);
+        QFile::remove(work + "/big");
     }
 
+    // The turn host ends the turn only once nothing the player started is left; the sandbox
+    // stays for the next turn.
     void childLeftRunningAfterTheMoveIsEnded() {
-        // A name no other process of the machine has: pids inside the sandbox mean nothing
-        // outside, so the child is looked for by name.
-        const QString name = "tav-sandboxed-child-" + QFileInfo(scratch.path()).fileName();
-        runTurn(QString("(exec -a %1 sleep 60) & echo moved > matrix.txt").arg(name));
-        QProcess ps;
-        ps.start("pgrep", {"-f", name});
-        ps.waitForFinished();
-        QCOMPARE(ps.readAll().trimmed(), QByteArray());
+        const QString name = uniqueName("child");
+        std::unique_ptr<SandboxSession> session;
+        const Turn turn = runTurn(
+            QString("(exec -a %1 sleep 60) & echo moved > matrix.txt").arg(name), 0, &session);
+        QVERIFY(!turn.broken);
+        QCOMPARE(turn.end.exitCode, std::optional<int>(0));
+        QVERIFY(!processNamed(name));
+        QVERIFY(session->isReady());
         QFile moved(work + "/matrix.txt");
         QVERIFY(moved.open(QIODevice::ReadOnly));
         QCOMPARE(moved.readAll(), QByteArray("moved\n"));
     }
 
+    // The player runs as the same user as the turn host and the sandbox's init, and may try
+    // to reach their pipes through /proc or to end the host: whatever it does, its turn never
+    // ends while anything of it runs, and it never gets a turn of its own making.
+    void forgeryEndsNoTurnEarly_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("breaksTheSandbox");
+        QTest::newRow("forges the end of its turn and plays on")
+            << "echo 'end 0123 exit 0' > /proc/1/fd/1; (exec -a {name} sleep 60) & sleep 2"
+            << false;
+        QTest::newRow("forges a request for another turn")
+            << "echo 'turn 0123 0' > /proc/1/fd/0" << false;
+        QTest::newRow("garbage where the host speaks")
+            << "head -c 1000 /dev/urandom > /proc/1/fd/1; (exec -a {name} sleep 60) & sleep 2"
+            << false;
+        QTest::newRow("kills the turn host") << "(exec -a {name} sleep 60) & kill -9 -1" << true;
+    }
+
+    void forgeryEndsNoTurnEarly() {
+        QFETCH(QString, script);
+        QFETCH(bool, breaksTheSandbox);
+        const QString name = uniqueName("forger");
+        QFile::remove(work + "/runs");
+        std::unique_ptr<SandboxSession> session;
+        const Turn turn =
+            runTurn("echo ran >> runs; " + QString(script).replace("{name}", name), 0, &session);
+        QVERIFY(turn.ended || turn.broken);
+        if (breaksTheSandbox)
+            QVERIFY(turn.broken);
+        QVERIFY(!processNamed(name));
+        QTest::qWait(200); // time for a forged request to be served, were it ever
+        QFile runs(work + "/runs");
+        QVERIFY(runs.open(QIODevice::ReadOnly));
+        QCOMPARE(runs.readAll(), QByteArray("ran\n"));
+    }
+
     void programFolderIsReadOnlyWorkFolderIsWritable() {
-        runTurn("touch $(dirname $0)/dropped 2>/dev/null && echo wrote-own || echo own-refused;"
-                " echo here > matrix.txt && echo work-ok");
+        QVERIFY(
+            !runTurn(
+                 "touch $(dirname $0)/dropped 2>/dev/null && echo wrote-own || echo own-refused;"
+                 " echo here > matrix.txt && echo work-ok")
+                 .broken);
         QCOMPARE(said().trimmed(), QByteArray("own-refused\nwork-ok"));
         QVERIFY(!QFile::exists(mine + "/dropped"));
     }

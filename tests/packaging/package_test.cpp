@@ -123,8 +123,11 @@ void PackageTest::fileInPlace_data() {
     QTest::newRow("board program not on the PATH") << "bin/tavboard" << true << QSize();
     QTest::newRow("sample player not on the PATH") << "bin/autoplayer" << true << QSize();
     QTest::newRow("menu launcher missing") << "bin/tavboard-desktop" << true << QSize();
-    if (TAV_PACKS_TAVMATCH)
+    if (TAV_PACKS_TAVMATCH) {
         QTest::newRow("runner built but not installed") << "bin/tavmatch" << true << QSize();
+        QTest::newRow("turn host not where the installed runner looks")
+            << "libexec/tavmatch/tavmatch-turn-host" << true << QSize();
+    }
     QTest::newRow("desktop entry missing")
         << "share/applications/tavboard.desktop" << false << QSize();
     QTest::newRow("small icon missing or another size")

@@ -1,3 +1,4 @@
+#include "core/memory_cgroup.h"
 #include "player_folder.h"
 #include "positions.h"
 #include "runner_process.h"
@@ -125,9 +126,11 @@ private slots:
                                       "    forks += 1\n"
                                       "print(\"forks\", forks)'\n"
                                    << aWins << "";
-        // The allocation fails, the program ends without a move: what it left is the start.
-        QTest::newRow("allocates 4 GB") << "exec python3 -c 'bytearray(4 << 30)'\n"
-                                        << walkover << "";
+        // The program ends without a move, what it left is the start: ended by the kernel in
+        // a memory cgroup, or by itself when its allocation fails under an address-space limit.
+        QTest::newRow("allocates 4 GB")
+            << "exec python3 -c 'b\"x\" * (4 << 30)'\n"
+            << walkover << (tav::match::MemoryCgroup::create(1 << 20) ? "memory limit" : "");
         QTest::newRow("writes a 2 GB file into its working folder")
             << "exec head -c 2G /dev/zero > big\n"
             << walkover << "file size limit";
@@ -255,8 +258,15 @@ private slots:
                                  "--seed",        "3"};
         const RunnerRun plain =
             runTavmatch(common + QStringList{"--out", contest.folder.path("plain-run")});
-        const RunnerRun sandboxed = runTavmatch(
-            common + QStringList{"--sandbox", "--out", contest.folder.path("sandboxed-run")});
+        QStringList sandbox{"--sandbox", "--out", contest.folder.path("sandboxed-run")};
+#if defined(__SANITIZE_ADDRESS__)
+        // A sanitized player reserves terabytes of shadow memory: under an address-space limit
+        // (no memory cgroup here) it needs one that large.
+        if (!tav::match::MemoryCgroup::create(1 << 20))
+            sandbox << "--memory"
+                    << "67108864";
+#endif
+        const RunnerRun sandboxed = runTavmatch(common + sandbox);
         QCOMPARE(plain.exitCode, 0);
         QVERIFY2(sandboxed.exitCode == 0, sandboxed.err.constData());
         for (int index = 0; index < 2; ++index) {
