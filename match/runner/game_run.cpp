@@ -172,21 +172,26 @@ void GameRun::onSandboxBroken(char side) {
     // Deleted later: its signal is still being delivered.
     sandboxOf(side)->deleteLater();
     sandboxOf(side) = nullptr;
-    const bool moverBrokeIt = sandboxTurnRunning && turn.side == side;
-    if (moverBrokeIt) {
+    if (sandboxTurnRunning && turn.side == side) {
         // Its program ended with its sandbox, all of it: the board judges what it left.
         sandboxTurnRunning = false;
         turn.measuredMs = turnClock.elapsed();
         budgetTimer.stop();
         judge();
-    } else if (history.size() == 1 && record.turns.isEmpty() && !sandboxTurnRunning) {
-        // Before any player ran: the machine, not a player, refused the sandbox.
+        return;
+    }
+    const bool firstTurn = history.size() == 1 && record.turns.isEmpty();
+    const char mover = tav::match::moverOf(history.back());
+    const bool awaited =
+        !sandboxTurnRunning && !delayTimer.isActive() && (firstTurn || side == mover);
+    if (awaited) {
+        // It ended before it was ready, before any program ran in it: the machine refused it.
         stopProcess();
         emit failed(QString("cannot start a sandbox for player %1; bwrap's words are in %2")
                         .arg(plan.player(side == 'A' ? game.playerA : game.playerB).name,
                              folder + "/" + side + ".output.txt"));
     }
-    // Otherwise its player broke it after its turn: a new one is opened for its next turn.
+    // Otherwise nothing waits for it: its side gets a new one for its next turn.
 }
 
 void GameRun::scheduleTurn() {

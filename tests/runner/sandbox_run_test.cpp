@@ -243,22 +243,35 @@ private slots:
     }
 
     // The sample player plays the same moves sandboxed as not: its clock never cuts a search
-    // at these times, so its moves depend on the position alone.
+    // at these times, so its moves depend on the position alone. So does a wrapper of it that
+    // ends its own sandbox after every move: each of its turns then starts in a new one.
+    void samplePlayerPlaysTheSameMovesSandboxed_data() {
+        QTest::addColumn<QString>("playerOne");
+        QTest::newRow("sandboxed") << "one/autoplayer";
+        QTest::newRow("ends its sandbox after every move, plays on in a new one")
+            << "one/ends-its-sandbox";
+    }
+
     void samplePlayerPlaysTheSameMovesSandboxed() {
+        QFETCH(QString, playerOne);
         Contest contest;
         for (const QString& name : {"one", "two"}) {
             QVERIFY(QDir().mkpath(contest.folder.path(name)));
             QVERIFY(QFile::copy(AUTOPLAYER_PATH, contest.folder.path(name + "/autoplayer")));
         }
-        const QStringList common{"--player",      "one=" + contest.folder.path("one/autoplayer"),
-                                 "--player",      "two=" + contest.folder.path("two/autoplayer"),
+        // Killing every process it may reach ends the turn host, and with it the sandbox.
+        contest.folder.writeProgram("one/ends-its-sandbox",
+                                    "\"$(dirname \"$0\")/autoplayer\"\nkill -9 -1\n");
+        const QStringList common{"--player",      "two=" + contest.folder.path("two/autoplayer"),
                                  "--time",        "30",
                                  "--games",       "2",
                                  "--concurrency", "1",
                                  "--seed",        "3"};
-        const RunnerRun plain =
-            runTavmatch(common + QStringList{"--out", contest.folder.path("plain-run")});
-        QStringList sandbox{"--sandbox", "--out", contest.folder.path("sandboxed-run")};
+        const RunnerRun plain = runTavmatch(
+            common + QStringList{"--player", "one=" + contest.folder.path("one/autoplayer"),
+                                 "--out", contest.folder.path("plain-run")});
+        QStringList sandbox{"--player", "one=" + contest.folder.path(playerOne), "--sandbox",
+                            "--out", contest.folder.path("sandboxed-run")};
 #if defined(__SANITIZE_ADDRESS__)
         // A sanitized player reserves terabytes of shadow memory: under an address-space limit
         // (no memory cgroup here) it needs one that large.
@@ -269,6 +282,7 @@ private slots:
         const RunnerRun sandboxed = runTavmatch(common + sandbox);
         QCOMPARE(plain.exitCode, 0);
         QVERIFY2(sandboxed.exitCode == 0, sandboxed.err.constData());
+        QVERIFY(childProcesses().isEmpty());
         for (int index = 0; index < 2; ++index) {
             const auto unsandboxedGame = gameRecord(contest.folder.path("plain-run"), index);
             const auto sandboxedGame = gameRecord(contest.folder.path("sandboxed-run"), index);
