@@ -138,7 +138,7 @@ bool handOverToSandboxUser(const QString& path) {
 std::optional<QString> limitThatEnded(int signal) {
     switch (signal) {
     case SIGXCPU:
-        return QString("CPU time limit");
+        return cpuLimitName();
     case SIGXFSZ:
         return QString("file size limit");
     default:
@@ -148,6 +148,10 @@ std::optional<QString> limitThatEnded(int signal) {
 
 QString memoryLimitName() {
     return QString("memory limit");
+}
+
+QString cpuLimitName() {
+    return QString("CPU time limit");
 }
 
 } // namespace tav::match

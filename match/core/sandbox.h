@@ -63,7 +63,9 @@ bool handOverToSandboxUser(const QString& path);
 // "file size limit"), or nothing when it stands for none.
 std::optional<QString> limitThatEnded(int signal);
 
-// The name of the limit the kernel enforces by ending a program for lack of memory.
+// The names of the limits the kernel enforces with SIGKILL: for lack of memory, and for a
+// program that ignored the CPU time limit's first signal.
 QString memoryLimitName();
+QString cpuLimitName();
 
 } // namespace tav::match

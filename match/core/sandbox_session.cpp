@@ -118,7 +118,10 @@ bool SandboxSession::takeMessage() {
         received.remove(0, lineEnd + 1 + size);
         return true;
     }
-    if (words.size() == 4 && words[0] == turnhost::endWord && words[1] == key && turnRunning) {
+    const bool isEnd =
+        (words.size() == 4 || (words.size() == 5 && words[4] == turnhost::cpuLimitWord)) &&
+        words[0] == turnhost::endWord && words[1] == key;
+    if (isEnd && turnRunning) {
         received.remove(0, lineEnd + 1);
         turnRunning = false;
         SandboxTurnEnd end;
@@ -127,7 +130,7 @@ bool SandboxSession::takeMessage() {
             end.exitCode = number;
         } else if (words[2] == turnhost::signalWord) {
             end.signal = number;
-            end.limit = limitThatEnded(number);
+            end.limit = words.size() == 5 ? cpuLimitName() : limitThatEnded(number);
             // The kernel ends a program for lack of memory with SIGKILL, and counts it.
             if (number == SIGKILL && cgroup && cgroup->outOfMemoryKills() > memoryKillsBefore)
                 end.limit = memoryLimitName();

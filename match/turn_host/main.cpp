@@ -142,7 +142,8 @@ void runTurn(const std::string& key, const char* program, long cpuSeconds, rlim_
         if (watched[0].revents != 0)
             break;
     }
-    while (waitpid(player, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(player, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     if (ended >= 0)
         close(ended);
@@ -151,7 +152,12 @@ void runTurn(const std::string& key, const char* program, long cpuSeconds, rlim_
     while (outputOpen)
         outputOpen = forwardOutput(output[0]);
     close(output[0]);
-    if (WIFSIGNALED(status))
+    // A program that ignores SIGXCPU meets SIGKILL at the hard limit, a second later.
+    const bool pastCpuLimit =
+        cpuSeconds > 0 && usage.ru_utime.tv_sec + usage.ru_stime.tv_sec >= cpuSeconds;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && pastCpuLimit)
+        say(end + signalWord + " " + std::to_string(SIGKILL) + " " + cpuLimitWord + "\n");
+    else if (WIFSIGNALED(status))
         say(end + signalWord + " " + std::to_string(WTERMSIG(status)) + "\n");
     else
         say(end + exitWord + " " + std::to_string(WEXITSTATUS(status)) + "\n");

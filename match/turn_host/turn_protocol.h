@@ -11,7 +11,8 @@
 //   "ready\n"                          once, when it can take turns
 //   "out <n>\n" + n bytes              what the player printed, output and error merged
 //   "end <key> exit <code>\n"          the turn is over: the player exited, nothing of it is
-//   "end <key> signal <number>\n"      left; or a signal ended it;
+//   "end <key> signal <number>\n"      left; or a signal ended it ("... signal 9 cpu" when
+//                                      it was the CPU limit's SIGKILL);
 //   "end <key> nostart <errno>\n"      or it could not be started.
 // The end of its standard input tells the host to end everything and exit.
 //
@@ -29,5 +30,6 @@ constexpr char endWord[] = "end";
 constexpr char exitWord[] = "exit";
 constexpr char signalWord[] = "signal";
 constexpr char noStartWord[] = "nostart";
+constexpr char cpuLimitWord[] = "cpu";
 
 } // namespace tav::turnhost

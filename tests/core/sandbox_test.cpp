@@ -192,6 +192,8 @@ private slots:
         QTest::newRow("file size")
             << "exec head -c 2G /dev/zero > big" << qint64(0) << "file size limit";
         QTest::newRow("CPU time") << "while :; do :; done" << qint64(1) << "CPU time limit";
+        QTest::newRow("CPU time, its first signal ignored")
+            << "trap '' XCPU; while :; do :; done" << qint64(1) << "CPU time limit";
         // Without a memory cgroup the allocation fails under the address-space limit and the
         // program ends by itself: no limit ended it.
         QTest::newRow("memory") << "exec python3 -c 'b\"x\" * (2 << 30)'" << qint64(0)
