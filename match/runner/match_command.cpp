@@ -7,7 +7,6 @@
 #include "runner/play.h"
 #include "runner/records.h"
 #include "runner/run_file.h"
-#include "runner/seeds.h"
 #include "runner/standings.h"
 
 #include <QDir>
@@ -49,20 +48,10 @@ int runMatch(const MatchOptions& options, const QString& version) {
         if (const std::optional<QString> refusal = contestRefusal(options, dir))
             return refuse(*refusal);
 
-    quint64 seed = 0;
-    QString seedNote;
-    if (options.seed) {
-        seed = *options.seed;
-    } else if (resuming) {
-        const std::optional<quint64> earlierSeed = seedOfEarlierRun(dir);
-        if (!earlierSeed)
-            return refuse(dir + "/run.json holds no seed");
-        seed = *earlierSeed;
-        seedNote = "the seed of the run being resumed";
-    } else {
-        seed = randomRunSeed();
-        seedNote = "chosen at random; add --seed to repeat the run";
-    }
+    const std::optional<RunSeed> runSeed = chooseRunSeed(options.seed, dir);
+    if (!runSeed)
+        return refuse(dir + "/run.json holds no seed");
+    const quint64 seed = runSeed->seed;
 
     Plan plan;
     try {
@@ -83,7 +72,7 @@ int runMatch(const MatchOptions& options, const QString& version) {
         return refuse("cannot open the folder " + dir + " to the sandbox's user");
 
     std::printf("Seed %s%s\n", qPrintable(QString::number(seed)),
-                seedNote.isEmpty() ? "" : qPrintable(" (" + seedNote + ")"));
+                runSeed->note.isEmpty() ? "" : qPrintable(" (" + runSeed->note + ")"));
 
     QList<int> games;
     for (const PlannedGame& game : plan.games)

@@ -7,7 +7,6 @@
 #include "runner/plan_file.h"
 #include "runner/play.h"
 #include "runner/run_file.h"
-#include "runner/seeds.h"
 #include "runner/standings.h"
 
 #include <QDir>
@@ -74,17 +73,10 @@ std::optional<QString> programRefusal(const QList<ProgramCheck>& programs, bool 
 int writePlan(const MatchOptions& options, const QString& version, const QString& tavmatch,
               int commandShards, const QStringList& shardOptions) {
     const QString dir = QDir(options.outDir).absolutePath();
-    quint64 seed = 0;
-    QString seedNote;
-    if (options.seed) {
-        seed = *options.seed;
-    } else if (const std::optional<quint64> earlier = seedOfEarlierRun(dir)) {
-        seed = *earlier;
-        seedNote = " (the seed of the plan already there)";
-    } else {
-        seed = randomRunSeed();
-        seedNote = " (chosen at random; add --seed to plan the same run again)";
-    }
+    const std::optional<RunSeed> runSeed = chooseRunSeed(options.seed, dir);
+    if (!runSeed)
+        return refuse(dir + "/run.json holds no seed");
+    const quint64 seed = runSeed->seed;
 
     Plan plan;
     try {
@@ -107,7 +99,7 @@ int writePlan(const MatchOptions& options, const QString& version, const QString
     std::fprintf(said, "%lld games planned in %s%s, seed %s%s\n",
                  static_cast<long long>(plan.games.size()), qPrintable(planPath),
                  alreadyThere ? " (already there)" : "", qPrintable(QString::number(seed)),
-                 qPrintable(seedNote));
+                 runSeed->note.isEmpty() ? "" : qPrintable(" (" + runSeed->note + ")"));
     for (int number = 1; number <= commandShards; ++number)
         std::printf("%s\n", qPrintable(shardCommand(tavmatch, planPath, {number, commandShards},
                                                     shardOptions)));

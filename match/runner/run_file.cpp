@@ -1,6 +1,7 @@
 #include "runner/run_file.h"
 
 #include "core/game_record.h"
+#include "runner/seeds.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -29,11 +30,17 @@ QJsonObject runJson(const Plan& plan, const QString& version) {
                        {"plan", planToJson(plan)}};
 }
 
-std::optional<quint64> seedOfEarlierRun(const QString& dir) {
+std::optional<RunSeed> chooseRunSeed(std::optional<quint64> given, const QString& dir) {
+    if (given)
+        return RunSeed{*given, QString()};
+    if (!QFile::exists(dir + "/run.json"))
+        return RunSeed{randomRunSeed(), "chosen at random; add --seed to repeat the run"};
     const std::optional<QJsonObject> earlier = tav::match::readJsonFile(dir + "/run.json");
     bool ok = false;
     const quint64 seed = earlier ? (*earlier)["seed"].toString().toULongLong(&ok) : 0;
-    return ok ? std::optional<quint64>(seed) : std::nullopt;
+    if (!ok)
+        return std::nullopt;
+    return RunSeed{seed, "the seed of the run already in " + dir};
 }
 
 std::optional<QString> resumeRefusal(const QJsonObject& earlier, const QJsonObject& fresh,

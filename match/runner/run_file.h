@@ -18,8 +18,14 @@ QJsonObject runJson(const Plan& plan, const QString& version);
 // The SHA-256 of a file's bytes in hex; empty when it cannot be read.
 QString fileSha256(const QString& path);
 
-// The seed an earlier run in `dir` used, so a command without --seed resumes it.
-std::optional<quint64> seedOfEarlierRun(const QString& dir);
+// The seed of a run in `dir`: `given`, else the one of the run already there (so that a
+// command without --seed resumes it), else a random one; `note` says which when not given.
+// Nothing when `dir` holds a run.json without a seed.
+struct RunSeed {
+    quint64 seed = 0;
+    QString note;
+};
+std::optional<RunSeed> chooseRunSeed(std::optional<quint64> given, const QString& dir);
 
 // Whether the run about to start may continue the one recorded as `earlier`: the same plan
 // and, unless `force`, the same player programs. Empty when it may; else what differs.
