@@ -44,8 +44,8 @@ void SandboxSession::start() {
     host->setWorkingDirectory(layout.workFolder);
     prepareSandboxedStart(*host, limits, cgroup ? cgroup->joinFile() : QByteArray());
     connect(host, &QProcess::readyReadStandardOutput, this, &SandboxSession::readHost);
-    // What bubblewrap itself says, and what the player writes through its descriptors, goes
-    // where the player's output goes.
+    // What bubblewrap itself says (why a sandbox could not be made) goes with the player's
+    // output.
     connect(host, &QProcess::readyReadStandardError, this,
             [this] { capture.append(host->readAllStandardError()); });
     connect(host, &QProcess::finished, this, &SandboxSession::onHostEnded);
