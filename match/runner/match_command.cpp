@@ -48,17 +48,14 @@ int runMatch(const MatchOptions& options, const QString& version) {
         if (const std::optional<QString> refusal = contestRefusal(options, dir))
             return refuse(*refusal);
 
-    const std::optional<RunSeed> runSeed = chooseRunSeed(options.seed, dir);
-    if (!runSeed)
-        return refuse(dir + "/run.json holds no seed");
-    const quint64 seed = runSeed->seed;
-
-    Plan plan;
+    RunPlan run;
     try {
-        plan = makePlan(options, seed);
+        run = planRun(options, dir);
     } catch (const PlanError& problem) {
         return refuse(problem.message);
     }
+    const Plan& plan = run.plan;
+    const quint64 seed = plan.seed;
     const QJsonObject fresh = runJson(plan, version);
     if (earlier) {
         if (const std::optional<QString> refusal = resumeRefusal(*earlier, fresh, options.force))
@@ -72,7 +69,7 @@ int runMatch(const MatchOptions& options, const QString& version) {
         return refuse("cannot open the folder " + dir + " to the sandbox's user");
 
     std::printf("Seed %s%s\n", qPrintable(QString::number(seed)),
-                runSeed->note.isEmpty() ? "" : qPrintable(" (" + runSeed->note + ")"));
+                run.seedNote.isEmpty() ? "" : qPrintable(" (" + run.seedNote + ")"));
 
     QList<int> games;
     for (const PlannedGame& game : plan.games)

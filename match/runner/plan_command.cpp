@@ -73,17 +73,14 @@ std::optional<QString> programRefusal(const QList<ProgramCheck>& programs, bool 
 int writePlan(const MatchOptions& options, const QString& version, const QString& tavmatch,
               int commandShards, const QStringList& shardOptions) {
     const QString dir = QDir(options.outDir).absolutePath();
-    const std::optional<RunSeed> runSeed = chooseRunSeed(options.seed, dir);
-    if (!runSeed)
-        return refuse(dir + "/run.json holds no seed");
-    const quint64 seed = runSeed->seed;
-
-    Plan plan;
+    RunPlan run;
     try {
-        plan = makePlan(options, seed);
+        run = planRun(options, dir);
     } catch (const PlanError& problem) {
         return refuse(problem.message);
     }
+    const Plan& plan = run.plan;
+    const quint64 seed = plan.seed;
     const QJsonObject planFile = planFileJson(plan, version);
     bool alreadyThere = false;
     if (const int status = placePlan(dir, planFile, &alreadyThere); status != exitDone)
@@ -99,7 +96,7 @@ int writePlan(const MatchOptions& options, const QString& version, const QString
     std::fprintf(said, "%lld games planned in %s%s, seed %s%s\n",
                  static_cast<long long>(plan.games.size()), qPrintable(planPath),
                  alreadyThere ? " (already there)" : "", qPrintable(QString::number(seed)),
-                 runSeed->note.isEmpty() ? "" : qPrintable(" (" + runSeed->note + ")"));
+                 run.seedNote.isEmpty() ? "" : qPrintable(" (" + run.seedNote + ")"));
     for (int number = 1; number <= commandShards; ++number)
         std::printf("%s\n", qPrintable(shardCommand(tavmatch, planPath, {number, commandShards},
                                                     shardOptions)));

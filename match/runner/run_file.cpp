@@ -30,17 +30,18 @@ QJsonObject runJson(const Plan& plan, const QString& version) {
                        {"plan", planToJson(plan)}};
 }
 
-std::optional<RunSeed> chooseRunSeed(std::optional<quint64> given, const QString& dir) {
-    if (given)
-        return RunSeed{*given, QString()};
+RunPlan planRun(const MatchOptions& options, const QString& dir) {
+    if (options.seed)
+        return {makePlan(options, *options.seed), QString()};
     if (!QFile::exists(dir + "/run.json"))
-        return RunSeed{randomRunSeed(), "chosen at random; add --seed to repeat the run"};
+        return {makePlan(options, randomRunSeed()),
+                "chosen at random; add --seed to repeat the run"};
     const std::optional<QJsonObject> earlier = tav::match::readJsonFile(dir + "/run.json");
     bool ok = false;
     const quint64 seed = earlier ? (*earlier)["seed"].toString().toULongLong(&ok) : 0;
     if (!ok)
-        return std::nullopt;
-    return RunSeed{seed, "the seed of the run already in " + dir};
+        throw PlanError{dir + "/run.json holds no seed"};
+    return {makePlan(options, seed), "the seed of the run already in " + dir};
 }
 
 std::optional<QString> resumeRefusal(const QJsonObject& earlier, const QJsonObject& fresh,

@@ -18,14 +18,15 @@ QJsonObject runJson(const Plan& plan, const QString& version);
 // The SHA-256 of a file's bytes in hex; empty when it cannot be read.
 QString fileSha256(const QString& path);
 
-// The seed of a run in `dir`: `given`, else the one of the run already there (so that a
-// command without --seed resumes it), else a random one; `note` says which when not given.
-// Nothing when `dir` holds a run.json without a seed.
-struct RunSeed {
-    quint64 seed = 0;
-    QString note;
+// The plan of a run in `dir`, and its seed: --seed when given, else the one of the run
+// already there (so that a command without --seed resumes it), else a random one; `seedNote`
+// says which when not given. Throws PlanError when no run can be made, or when `dir` holds a
+// run.json without a seed.
+struct RunPlan {
+    Plan plan;
+    QString seedNote;
 };
-std::optional<RunSeed> chooseRunSeed(std::optional<quint64> given, const QString& dir);
+RunPlan planRun(const MatchOptions& options, const QString& dir);
 
 // Whether the run about to start may continue the one recorded as `earlier`: the same plan
 // and, unless `force`, the same player programs. Empty when it may; else what differs.
